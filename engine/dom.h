@@ -1,0 +1,76 @@
+// The DOM parser as the engine sees it. One backend per target lives in
+// platform/: MSXML 3.0 on Windows, libxml2 on Linux. Both give the same tree
+// for the same text:
+//  - whitespace-only text nodes are dropped unless xml:space="preserve" applies;
+//  - a text node's Text() is its characters as parsed, references resolved;
+//    an element's Text() is the text of its descendants;
+//  - NodeTypeString() names kinds as MSXML does ("element", "text", "comment",
+//    "cdatasection", "processinginstruction", ...);
+//  - SelectSingleNode walks child elements by exact name, one "/" step at a
+//    time; no path language is evaluated;
+//  - a text with a DOCTYPE, or nested deeper than 256, does not load, and no
+//    external entity or DTD is ever fetched.
+// Calls documented as throwing raise _com_error when the parser fails.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/ole_string.h"
+
+namespace kestrune {
+
+class DomNode;
+using DomNodePtr = std::unique_ptr<DomNode>;
+
+class DomNodeList {
+ public:
+  virtual ~DomNodeList() = default;
+  // The next child in document order, or null after the last.
+  virtual DomNodePtr NextNode() = 0;
+};
+using DomNodeListPtr = std::unique_ptr<DomNodeList>;
+
+class DomNode {
+ public:
+  virtual ~DomNode() = default;
+  // First child in document order, or null; throws.
+  virtual DomNodePtr FirstChild() = 0;
+  // Throws.
+  virtual OleString NodeTypeString() = 0;
+  // The element's name as written; throws.
+  virtual OleString NodeName() = 0;
+  // Throws.
+  virtual OleString Text() = 0;
+  // Throws.
+  virtual bool HasChildNodes() = 0;
+  // The children in document order, attributes not among them; null on failure.
+  virtual DomNodeListPtr ChildNodes() = 0;
+  // First match of an exact-name child walk ("A/B/C"); S_OK with a node,
+  // S_FALSE with null when nothing matches, or a failure code.
+  virtual HRESULT SelectSingleNode(OleStringView path, DomNodePtr& found) = 0;
+  // Makes child the last child of this node.
+  virtual HRESULT AppendChild(DomNode& child) = 0;
+};
+
+class DomDocument {
+ public:
+  virtual ~DomDocument() = default;
+  // True if the text was well-formed and now fills the document, replacing
+  // its former content. On false the document stays usable.
+  virtual bool LoadXml(OleStringView text) = 0;
+  // First child of the document; an XML declaration counts as a
+  // processing-instruction node named "xml". Throws.
+  virtual DomNodePtr FirstChild() = 0;
+  // A new element outside the tree; throws.
+  virtual DomNodePtr CreateElement(OleStringView name) = 0;
+};
+using DomDocumentPtr = std::unique_ptr<DomDocument>;
+
+// Makes a document, or null when the parser is not available.
+using DomDocumentFactory = std::function<DomDocumentPtr()>;
+
+// The target's own parser.
+DomDocumentPtr CreatePlatformDomDocument();
+
+}  // namespace kestrune

@@ -1,0 +1,42 @@
+// Result codes and the exceptions that carry a failure out of the engine.
+#pragma once
+
+#include <exception>
+
+#include "platform/automation.h"
+
+namespace kestrune {
+
+// Returned by every interface method when an exception escaped its work.
+constexpr HRESULT E_CAUGHT_EXCEPTION = static_cast<HRESULT>(0x80100010u);
+
+class HResultException : public std::exception {
+ public:
+  explicit HResultException(HRESULT hr) noexcept : m_hr(hr) {}
+  HRESULT Error() const noexcept { return m_hr; }
+  const char* what() const noexcept override { return "HRESULT failure"; }
+
+ private:
+  HRESULT m_hr;
+};
+
+// Raised with E_OUTOFMEMORY when a string cannot be allocated.
+class CAtlException : public HResultException {
+ public:
+  using HResultException::HResultException;
+};
+
+// Raised by the DOM adaptor when the parser reports a failure.
+class _com_error : public HResultException {
+ public:
+  using HResultException::HResultException;
+};
+
+[[noreturn]] inline void ThrowOutOfMemory() { throw CAtlException(E_OUTOFMEMORY); }
+
+// Turns a failed DOM call into the DOM error exception.
+inline void ThrowIfDomFailed(HRESULT hr) {
+  if (FAILED(hr)) throw _com_error(hr);
+}
+
+}  // namespace kestrune

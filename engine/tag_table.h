@@ -1,0 +1,38 @@
+// The tag code page: the dialect's element names and their one-byte tokens.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <map>
+
+#include "engine/ole_string.h"
+
+namespace kestrune {
+
+class CTagTable {
+ public:
+  // Token 0 names no element of the code page; unknown names are recorded with it.
+  static constexpr BYTE kUnknownToken = 0x00;
+
+  CTagTable();
+  CTagTable(const CTagTable&) = delete;
+  CTagTable& operator=(const CTagTable&) = delete;
+
+  // The token of name (exact, case-sensitive); an unknown name yields 0x00
+  // and is recorded with that token.
+  BYTE TokenOf(OleStringView name);
+
+  // The name of the first entry, in ascending ordinal name order, whose token
+  // equals token & 0x3F; null when there is none. The string belongs to the table.
+  const OleString* NameOf(BYTE token) const;
+
+  std::size_t Size() const { return m_entries.size(); }
+
+ private:
+  using Entries = std::map<OleString, BYTE, std::less<>>;
+  Entries m_entries;
+  // NameOf's answer for each six-bit token, kept in step with m_entries.
+  std::array<const OleString*, 64> m_nameByToken{};
+};
+
+}  // namespace kestrune

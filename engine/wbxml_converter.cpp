@@ -1,0 +1,24 @@
+#include "engine/wbxml_converter.h"
+
+#include <new>
+
+namespace kestrune {
+
+CWbxmlConverter::CWbxmlConverter() : CWbxmlConverter(CreatePlatformDomDocument) {}
+
+CWbxmlConverter::CWbxmlConverter(const DomDocumentFactory& createDocument) {
+  try {
+    m_pTagTable = std::make_unique<CTagTable>();
+  } catch (...) {
+    // Without a table every operation that needs one reports failure.
+  }
+  try {
+    m_pDocument = createDocument();
+  } catch (...) {
+    // Without a document every operation that parses XML reports failure.
+  }
+}
+
+CWbxmlConverter::~CWbxmlConverter() = default;
+
+}  // namespace kestrune

@@ -1,0 +1,61 @@
+// The conversion engine: owns the tag table, the open-element stack and the
+// DOM document, and carries every conversion, builder and reply reader.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/byte_array.h"
+#include "engine/dom.h"
+#include "engine/ole_string.h"
+#include "engine/tag_table.h"
+
+namespace kestrune {
+
+class CWbxmlConverter {
+ public:
+  // The target's DOM document.
+  CWbxmlConverter();
+  // A document from createDocument; a null result leaves the engine without one.
+  explicit CWbxmlConverter(const DomDocumentFactory& createDocument);
+  ~CWbxmlConverter();
+  CWbxmlConverter(const CWbxmlConverter&) = delete;
+  CWbxmlConverter& operator=(const CWbxmlConverter&) = delete;
+
+  CTagTable* TagTable() { return m_pTagTable.get(); }
+  DomDocument* Document() { return m_pDocument.get(); }
+  const std::vector<std::string>& OpenElements() const { return m_openElements; }
+
+  // XML to WBXML.
+  DomDocument* PrepareDocument(OleStringView xml, OleString* content);
+  ByteString EncodeNode(DomNode& node, std::int32_t n);
+  HRESULT XmlToWbxml(BSTR xml, VARIANT* out);
+
+  // WBXML to XML.
+  HRESULT WbxmlToXml(const BYTE* bytes, std::int32_t count, VARIANT* data, BSTR* xml);
+  std::string OpenElement(BYTE token);
+  std::string CloseElement();
+  static std::string EscapeXmlText(const BYTE* bytes, std::int32_t start, std::int32_t count);
+
+  // Request packages.
+  HRESULT BuildExecutePackage(BSTR bstrXml, VARIANT* pvarWbxml);
+  HRESULT BuildGetStatusPackage(ULONG dwID, VARIANT* pvarWbxml);
+  HRESULT BuildRequestDataPackage(BSTR bstrXml, ULONG dwID, VARIANT* pvarWbxml);
+  HRESULT BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG dwMaxObjSize,
+                                 VARIANT* pvarData, VARIANT* pvarWbxml);
+
+  // Status reply reader.
+  DomNodePtr LoadReply(const BYTE* bytes, std::int32_t count);
+  HRESULT ReadTaskStatus(const BYTE* bytes, std::int32_t count, ULONG* value);
+  HRESULT ReadTaskId(const BYTE* bytes, std::int32_t count, ULONG* id);
+  HRESULT ExtractData(const BYTE* bytes, std::int32_t count, VARIANT* data);
+
+ private:
+  std::unique_ptr<CTagTable> m_pTagTable;
+  std::vector<std::string> m_openElements;
+  DomDocumentPtr m_pDocument;
+};
+
+}  // namespace kestrune

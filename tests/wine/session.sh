@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Usage: session.sh start|stop BUILD_DIR
+# start: create BUILD_DIR/wineprefix if needed and leave a keeper process of
+# our own running in it, with stdio on /dev/null; stop: end that prefix's processes.
+set -euo pipefail
+action=$1
+build=$(cd "$2" && pwd)
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+
+case $action in
+  start)
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      "$wine" wineboot -i </dev/null >/dev/null 2>&1
+    fi
+    setsid "$wine" "$build/tests/wine_keeper.exe" </dev/null >/dev/null 2>&1 &
+    # Wait until the keeper shows up in the prefix, at most 30 s.
+    for _ in $(seq 1 60); do
+      if "$wine" cmd /c exit 0 </dev/null >/dev/null 2>&1; then break; fi
+      sleep 0.5
+    done
+    ;;
+  stop)
+    "$wineserver" -k </dev/null >/dev/null 2>&1 || true
+    ;;
+  *)
+    echo "usage: $0 start|stop BUILD_DIR" >&2
+    exit 2
+    ;;
+esac
