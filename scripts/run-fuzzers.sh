@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Usage: run-fuzzers.sh [SECONDS]
+# Builds the libFuzzer targets and runs each for SECONDS (all at once), first
+# over the kept regression inputs in fuzz/corpus/NAME.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
+pids=()
+names=()
+for fuzzer in build/fuzz/fuzz/*_fuzzer; do
+  name=$(basename "$fuzzer" _fuzzer)
+  work=build/fuzz/corpus/$name
+  mkdir -p "$work"
+  "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+    -artifact_prefix=build/fuzz/"$name"- "$work" "fuzz/corpus/$name" >build/fuzz/"$name".log 2>&1 &
+  pids+=($!)
+  names+=("$name")
+done
+failed=0
+for i in "${!pids[@]}"; do
+  if wait "${pids[$i]}"; then
+    echo "fuzz ${names[$i]}: ok (${seconds}s)"
+  else
+    echo "fuzz ${names[$i]}: FAILED, see build/fuzz/${names[$i]}.log"
+    tail -n 30 "build/fuzz/${names[$i]}.log"
+    failed=1
+  fi
+done
+exit "$failed"
