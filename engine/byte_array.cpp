@@ -1,0 +1,78 @@
+#include "engine/byte_array.h"
+
+#include <cstring>
+#include <limits>
+
+#include "engine/automation_holders.h"
+
+namespace kestrune {
+
+namespace {
+
+// The bytes that the array's data holds: its elements over all dimensions
+// times the element size; saturates instead of wrapping.
+std::uint64_t BytesHeld(const SAFEARRAY& array) {
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t total = array.cbElements;
+  if (array.cDims == 0) return 0;
+  for (USHORT i = 0; i < array.cDims; ++i) {
+    const std::uint64_t elements = array.rgsabound[i].cElements;
+    if (elements == 0) return 0;
+    total = total > kMax / elements ? kMax : total * elements;
+  }
+  return total;
+}
+
+}  // namespace
+
+HRESULT BytesToVariant(const BYTE* bytes, std::int32_t count, VARIANT* variant) {
+  if (variant == nullptr) return E_FAIL;
+  // 1. The former value is not released.
+  variant->vt = VT_ARRAY | VT_UI1;
+  variant->parray = nullptr;
+  // 2. A one-dimensional byte array of count elements, lower bound 0.
+  if (count < 0 || (count > 0 && bytes == nullptr)) return E_FAIL;
+  SAFEARRAYBOUND bound{static_cast<ULONG>(count), 0};
+  variant->parray = SafeArrayCreate(VT_UI1, 1, &bound);
+  if (variant->parray == nullptr) return E_FAIL;
+  // 3. Reach the data; the access is given back on every path.
+  SafeArrayDataAccess access(variant->parray);
+  if (!access.Ok()) return E_FAIL;
+  // 4. An empty byte array.
+  if (count == 0) return 0;
+  // 5. The bytes in their order.
+  std::memcpy(access.Data(), bytes, static_cast<std::size_t>(count));
+  return S_FALSE;
+}
+
+TaskMemBytes VariantToBytes(const VARIANT& variant, std::int32_t* count) {
+  if (count == nullptr) return nullptr;
+  // 1. Only a SAFEARRAY held directly.
+  if ((variant.vt & VT_ARRAY) == 0 || (variant.vt & VT_BYREF) != 0) return nullptr;
+  SAFEARRAY* array = variant.parray;
+  if (array == nullptr) return nullptr;
+  // 2. Reach the data; the access is given back on every path.
+  SafeArrayDataAccess access(array);
+  if (!access.Ok()) return nullptr;
+  // 3. The bounds of dimension 1.
+  LONG lower = 0, upper = 0;
+  if (FAILED(SafeArrayGetLBound(array, 1, &lower)) || FAILED(SafeArrayGetUBound(array, 1, &upper))) {
+    return nullptr;
+  }
+  // 4. The count, which must be a positive signed 32-bit number ...
+  std::int64_t n = static_cast<std::int64_t>(upper) - lower + 1;
+  if (n <= 0 || n > std::numeric_limits<std::int32_t>::max()) return nullptr;
+  // ... and no more than the array's data holds.
+  const std::uint64_t held = BytesHeld(*array);
+  if (static_cast<std::uint64_t>(n) > held) n = static_cast<std::int64_t>(held);
+  if (n == 0 || access.Data() == nullptr) return nullptr;
+  // 5. A block from the task allocator.
+  TaskMemBytes copy(static_cast<BYTE*>(CoTaskMemAlloc(static_cast<SIZE_T>(n))));
+  if (!copy) return nullptr;
+  // 6. The first n bytes of the data.
+  std::memcpy(copy.get(), access.Data(), static_cast<std::size_t>(n));
+  *count = static_cast<std::int32_t>(n);
+  return copy;
+}
+
+}  // namespace kestrune

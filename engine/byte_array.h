@@ -16,13 +16,17 @@ struct TaskMemDeleter {
 using TaskMemBytes = std::unique_ptr<BYTE[], TaskMemDeleter>;
 
 // Stores count bytes as a new byte array in variant, whose former value is
-// not released. 1 (S_FALSE) when bytes were stored, 0 for count 0, E_FAIL
-// when the array could not be created or reached.
+// not released. 1 (S_FALSE) when bytes were stored, 0 for count 0 (an empty
+// array), E_FAIL when the array could not be created or reached, or for a
+// negative count or null bytes with a positive count (no array then).
 HRESULT BytesToVariant(const BYTE* bytes, std::int32_t count, VARIANT* variant);
 
-// A copy of the bytes of the array that variant holds directly; null (count
-// not written) for anything else or an empty array. Takes at most the bytes
-// the array holds.
+// A copy of the bytes of the array that variant holds directly, from the
+// task allocator; null (count not written) for anything else, a null array
+// or count, an empty array, or a count from the bounds of dimension 1 that is
+// negative or does not fit 32 bits. Takes at most the bytes the array holds
+// (its elements over all dimensions times the element size). The array's
+// lock count is the same afterwards.
 TaskMemBytes VariantToBytes(const VARIANT& variant, std::int32_t* count);
 
 }  // namespace kestrune
