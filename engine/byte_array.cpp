@@ -7,10 +7,6 @@
 
 namespace kestrune {
 
-namespace {
-
-// The bytes that the array's data holds: its elements over all dimensions
-// times the element size; saturates instead of wrapping.
 std::uint64_t BytesHeld(const SAFEARRAY& array) {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
   std::uint64_t total = array.cbElements;
@@ -22,8 +18,6 @@ std::uint64_t BytesHeld(const SAFEARRAY& array) {
   }
   return total;
 }
-
-}  // namespace
 
 HRESULT BytesToVariant(const BYTE* bytes, std::int32_t count, VARIANT* variant) {
   if (variant == nullptr) return E_FAIL;

@@ -15,6 +15,10 @@ struct TaskMemDeleter {
 // A block from the COM task allocator.
 using TaskMemBytes = std::unique_ptr<BYTE[], TaskMemDeleter>;
 
+// The bytes that the array's data holds: its elements over all dimensions
+// times the element size; saturates instead of wrapping.
+std::uint64_t BytesHeld(const SAFEARRAY& array);
+
 // Stores count bytes as a new byte array in variant, whose former value is
 // not released. 1 (S_FALSE) when bytes were stored, 0 for count 0 (an empty
 // array), E_FAIL when the array could not be created or reached, or for a

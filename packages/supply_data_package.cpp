@@ -1,0 +1,110 @@
+#include <algorithm>
+#include <limits>
+
+#include "engine/automation_holders.h"
+#include "engine/wbxml_framing.h"
+#include "packages/package_steps.h"
+#include "packages/supply_data_payload.h"
+
+namespace kestrune {
+namespace {
+
+using packages::PayloadExtent;
+
+// What a package holds besides the payload: header, tags, ID, caller's XML.
+constexpr ULONG kPackageAllowance = 256;
+constexpr std::int32_t kMaxCount = std::numeric_limits<std::int32_t>::max();
+
+// Paths from the Vornal element.
+constexpr OLECHAR kSidPath[] = OLESTR("Execute/SupplyData/SID");
+constexpr OLECHAR kSidDataPath[] = OLESTR("Execute/SupplyData/SID/Data");
+
+// The chunk limit n for a maximum object size of at least the allowance.
+std::int32_t ChunkLimit(ULONG dwMaxObjSize) {
+  return static_cast<std::int32_t>(std::min<ULONG>(dwMaxObjSize - kPackageAllowance, kMaxCount));
+}
+
+HRESULT AppendElement(DomDocument& document, DomNode& parent, OleStringView name) {
+  DomNodePtr element = document.CreateElement(name);
+  if (element == nullptr) return E_FAIL;
+  return parent.AppendChild(*element);
+}
+
+// SID gets a Data element unless one stands under a SID already, and a
+// MoreData element, after it, when bytes remain for another package.
+HRESULT AddDataElements(DomDocument& document, bool moreData) {
+  DomNodePtr root = document.FirstChild();
+  if (root == nullptr) return E_FAIL;
+  DomNodePtr data;
+  HRESULT hr = root->SelectSingleNode(kSidDataPath, data);
+  if (FAILED(hr)) return hr;
+  if (data != nullptr && !moreData) return S_OK;
+  DomNodePtr sid;
+  hr = root->SelectSingleNode(kSidPath, sid);
+  if (FAILED(hr)) return hr;
+  if (sid == nullptr) return E_FAIL;
+  if (data == nullptr) {
+    hr = AppendElement(document, *sid, OLESTR("Data"));
+    if (FAILED(hr)) return hr;
+  }
+  return moreData ? AppendElement(document, *sid, OLESTR("MoreData")) : S_OK;
+}
+
+// Copies the chunk over the filler bytes of the first Data placeholder for
+// chunkSize; chunkAt receives the offset of its first filler byte. E_FAIL
+// when the package holds no such placeholder, so the chunk would not travel.
+HRESULT FillPlaceholder(ByteString& package, const VARIANT& payload, std::int32_t chunkSize,
+                        std::size_t& chunkAt) {
+  if (chunkSize == 0) return S_OK;
+  ByteString pattern{static_cast<char>(wbxml::kDataToken | wbxml::kContentFlag), static_cast<char>(wbxml::kOpaque)};
+  pattern += wbxml::AppendMbUInt32(chunkSize);
+  pattern.push_back(static_cast<char>(wbxml::kPlaceholderFiller));
+  const std::size_t found = package.find(pattern);
+  if (found == ByteString::npos) return E_FAIL;
+  chunkAt = found + pattern.size() - 1;
+  // The filler bytes and the END after them.
+  if (package.size() - chunkAt <= static_cast<std::size_t>(chunkSize)) return E_FAIL;
+  return packages::CopyPayloadFront(payload, chunkSize, reinterpret_cast<BYTE*>(&package[chunkAt]));
+}
+
+}  // namespace
+
+HRESULT CWbxmlConverter::BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG dwMaxObjSize,
+                                                VARIANT* pvarData, VARIANT* pvarWbxml) {
+  // Nothing below touches the caller's data or package until both are sure.
+  if (dwMaxObjSize < kPackageAllowance) return E_INVALIDARG;
+  VARIANT& data = packages::OutParameter(pvarData);
+  VARIANT& wbxml = packages::OutParameter(pvarWbxml);
+  const PayloadExtent payload = packages::MeasurePayload(data);
+  const std::int32_t limit = ChunkLimit(dwMaxObjSize);
+  // A package that carries nothing would hand every byte back, call after call.
+  if (payload.size > kMaxCount || (limit == 0 && payload.size > 0)) return E_INVALIDARG;
+  if (payload.locked) return DISP_E_ARRAYISLOCKED;
+  const auto size = static_cast<std::int32_t>(payload.size);
+  const bool split = size > limit;
+  const std::int32_t chunkSize = split ? limit : size;
+
+  const OleString text =
+      packages::JoinText({OLESTR("<Vornal><Execute>"), packages::IdFragment(dwID), OLESTR("<SupplyData>"),
+                          ViewOf(bstrXml), OLESTR("</SupplyData></Execute></Vornal>")});
+  DomDocument* document = PrepareDocument(text, nullptr);
+  if (document == nullptr) return E_FAIL;
+  HRESULT hr = AddDataElements(*document, split);
+  if (FAILED(hr)) return hr;
+
+  ByteString package;
+  hr = packages::EncodePackage(*this, *document, chunkSize, package);
+  if (FAILED(hr)) return hr;
+  std::size_t chunkAt = 0;
+  hr = FillPlaceholder(package, data, chunkSize, chunkAt);
+  if (FAILED(hr)) return hr;
+  ScopedVariant stored;
+  const HRESULT result = packages::StorePackage(package, stored.Get());
+  if (FAILED(result)) return result;
+  hr = packages::KeepRemainder(data, size, chunkSize, reinterpret_cast<const BYTE*>(package.data()) + chunkAt);
+  if (FAILED(hr)) return hr;
+  wbxml = stored.Release();
+  return result;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/wbxml_converter.h"
+#include "tests/failing_byte_array_store.h"
+#include "tests/fault_injecting_dom.h"
+#include "tests/test_support.h"
+
+namespace kestrune {
+namespace {
+
+using test::Bstr;
+using test::BytesOf;
+using test::Hex;
+using test::SetBytes;
+using test::ToHex;
+
+// A payload whose bytes differ from their neighbours and from the filler.
+ByteString Payload(std::size_t size) {
+  ByteString bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(0x80 + (i * 7) % 0x7F);
+  return bytes;
+}
+
+struct Supplied {
+  HRESULT hr;
+  ByteString package;
+};
+
+Supplied Supply(CWbxmlConverter& engine, const char* xml, ULONG id, ULONG maxObjSize, VARIANT* data) {
+  ScopedVariant out;
+  const HRESULT hr = engine.BuildSupplyDataPackage(Bstr(xml).Get(), id, maxObjSize, data, out.Get());
+  return {hr, out.Ref().vt == VT_EMPTY ? ByteString() : BytesOf(out.Ref())};
+}
+
+TEST(SupplyDataPackage, WorkedExampleHandsTheRemainderBackInTheCallersArray) {
+  CWbxmlConverter engine;
+  ScopedVariant data;
+  SetBytes(data.Get(), Hex("AA BB CC DD EE"));
+  SAFEARRAY* const callersArray = data.Ref().parray;
+
+  const Supplied first = Supply(engine, "<SID>7</SID>", 3, 259, data.Get());
+  EXPECT_EQ(first.hr, S_FALSE);
+  EXPECT_EQ(ToHex(first.package),
+            ToHex(Hex("02 81 0F 6A 00 4B 53 5A C3 01 33 01 72 6F C3 01 37 4C C3 03 AA BB CC 01 23 01 01 01 01")));
+  EXPECT_EQ(ToHex(BytesOf(data.Ref())), "DD EE");
+  EXPECT_EQ(data.Ref().parray, callersArray);
+
+  const Supplied second = Supply(engine, "<SID>7</SID>", 3, 259, data.Get());
+  EXPECT_EQ(second.hr, S_FALSE);
+  EXPECT_EQ(ToHex(second.package),
+            ToHex(Hex("02 81 0F 6A 00 4B 53 5A C3 01 33 01 72 6F C3 01 37 4C C3 02 DD EE 01 01 01 01 01")));
+  EXPECT_EQ(data.Ref().vt, VT_EMPTY);
+}
+
+struct SplitCase {
+  const char* name;
+  const char* xml;
+  ULONG id;
+  ULONG maxObjSize;
+  std::size_t payloadSize;  // 0: VT_EMPTY
+  std::size_t chunkSize;
+  const char* beforeChunk;  // package bytes before the chunk
+  const char* afterChunk;   // and after it
+};
+
+const SplitCase kSplitCases[] = {
+    {"ExactlyOneChunk", "<SID>7</SID>", 0, 259, 3, 3, "02 81 0F 6A 00 4B 53 72 6F C3 01 37 4C C3 03",
+     "01 01 01 01 01"},
+    {"OneByteMoreSplits", "<SID>7</SID>", 0, 259, 4, 3, "02 81 0F 6A 00 4B 53 72 6F C3 01 37 4C C3 03",
+     "01 23 01 01 01 01"},
+    {"Chunk128HasTwoByteLength", "<SID>7</SID>", 0, 384, 128, 128,
+     "02 81 0F 6A 00 4B 53 72 6F C3 01 37 4C C3 81 00", "01 01 01 01 01"},
+    {"Chunk200OfLonger", "<SID>7</SID>", 0, 456, 300, 200, "02 81 0F 6A 00 4B 53 72 6F C3 01 37 4C C3 81 48",
+     "01 23 01 01 01 01"},
+    {"CallersDataElementUsedWhereItStands", "<SID><Data/>7</SID>", 0, 259, 5, 3,
+     "02 81 0F 6A 00 4B 53 72 6F 4C C3 03", "01 C3 01 37 23 01 01 01 01"},
+    {"EmptyPayloadGivesBareData", "<SID>7</SID>", 0, 259, 0, 0, "02 81 0F 6A 00 4B 53 72 6F C3 01 37 0C",
+     "01 01 01 01"},
+    {"SmallestSizeWithEmptyPayload", "<SID>7</SID>", 0, 256, 0, 0, "02 81 0F 6A 00 4B 53 72 6F C3 01 37 0C",
+     "01 01 01 01"},
+    {"HugeSizeCarriesEverything", "<SID>7</SID>", 0, 0xFFFFFFFFu, 1000, 1000,
+     "02 81 0F 6A 00 4B 53 72 6F C3 01 37 4C C3 87 68", "01 01 01 01 01"},
+    {"TenDigitId", "<SID>7</SID>", 4294967295u, 257, 1, 1,
+     "02 81 0F 6A 00 4B 53 5A C3 0A 34 32 39 34 39 36 37 32 39 35 01 72 6F C3 01 37 4C C3 01", "01 01 01 01 01"},
+};
+
+class SplitTable : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTable, CarriesChunkAndHandsBackTheRest) {
+  const SplitCase& c = GetParam();
+  CWbxmlConverter engine;
+  const ByteString payload = Payload(c.payloadSize);
+  ScopedVariant data;
+  if (c.payloadSize > 0) SetBytes(data.Get(), payload);
+
+  const Supplied supplied = Supply(engine, c.xml, c.id, c.maxObjSize, data.Get());
+  ASSERT_EQ(supplied.hr, S_FALSE);
+  EXPECT_EQ(ToHex(supplied.package),
+            ToHex(Hex(c.beforeChunk) + payload.substr(0, c.chunkSize) + Hex(c.afterChunk)));
+  if (c.chunkSize == c.payloadSize) {
+    EXPECT_EQ(data.Ref().vt, VT_EMPTY);
+  } else {
+    EXPECT_EQ(ToHex(BytesOf(data.Ref())), ToHex(payload.substr(c.chunkSize)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SupplyData, SplitTable, testing::ValuesIn(kSplitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Sends payload as the protocol asks, calling again with what comes back;
+// windowed, each call is given at most the next chunk and one byte more.
+std::vector<ByteString> SendAll(const ByteString& payload, ULONG maxObjSize, bool windowed) {
+  const std::size_t limit = maxObjSize - 256;
+  CWbxmlConverter engine;
+  std::vector<ByteString> packages;
+  std::size_t sent = 0;
+  ScopedVariant data;
+  SetBytes(data.Get(), windowed ? payload.substr(0, limit + 1) : payload);
+  while (data.Ref().vt != VT_EMPTY && packages.size() <= payload.size()) {
+    const Supplied supplied = Supply(engine, "<SID>7</SID>", 9, maxObjSize, data.Get());
+    EXPECT_EQ(supplied.hr, S_FALSE);
+    if (FAILED(supplied.hr)) break;
+    packages.push_back(supplied.package);
+    sent += limit;
+    if (windowed && data.Ref().vt != VT_EMPTY) {
+      VariantClear(data.Get());
+      SetBytes(data.Get(), payload.substr(sent, limit + 1));
+    }
+  }
+  return packages;
+}
+
+TEST(SupplyDataPackage, WholeBlockAndWindowedCallsGiveTheSamePackages) {
+  const ByteString payload = Payload(1050);
+  const std::vector<ByteString> whole = SendAll(payload, 356, false);
+  ASSERT_EQ(whole.size(), 11u);
+  ByteString carried;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    const bool last = i + 1 == whole.size();
+    const std::size_t chunk = last ? 50 : 100;
+    const ByteString& package = whole[i];
+    carried += package.substr(package.size() - chunk - (last ? 5 : 6), chunk);
+    EXPECT_EQ(package.substr(package.size() - 5, 1), last ? Hex("01") : Hex("23")) << i;
+  }
+  EXPECT_EQ(ToHex(carried), ToHex(payload));
+  EXPECT_EQ(SendAll(payload, 356, true), whole);
+}
+
+// What the caller passed, to compare against after a failed build.
+struct CallersData {
+  VARTYPE vt;
+  SAFEARRAY* array;
+  ByteString bytes;
+};
+
+CallersData Snapshot(const VARIANT& data) { return {data.vt, data.parray, BytesOf(data)}; }
+
+void ExpectUntouched(const VARIANT& data, const CallersData& before, const VARIANT& wbxml) {
+  EXPECT_EQ(data.vt, before.vt);
+  EXPECT_EQ(data.parray, before.array);
+  EXPECT_EQ(ToHex(BytesOf(data)), ToHex(before.bytes));
+  EXPECT_EQ(wbxml.vt, VT_I4);
+  EXPECT_EQ(wbxml.lVal, 77);
+}
+
+struct RefusedCase {
+  const char* name;
+  const char* xml;
+  ULONG maxObjSize;
+  HRESULT hr;
+};
+
+const RefusedCase kRefusedCases[] = {
+    {"DataPairInText", "<SID>7<Data></Data></SID>", 259, E_FAIL},
+    {"NoSid", "<Name>7</Name>", 259, E_FAIL},
+    {"SidNotDirectlyInSupplyData", "<Name><SID>7</SID></Name>", 259, E_FAIL},
+    {"NotWellFormed", "<SID>7", 259, E_FAIL},
+    {"SizeBelowAllowance", "<SID>7</SID>", 255, E_INVALIDARG},
+    {"ZeroSize", "<SID>7</SID>", 0, E_INVALIDARG},
+    {"SizeThatCarriesNothing", "<SID>7</SID>", 256, E_INVALIDARG},
+};
+
+class RefusedTable : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedTable, FailsWithDataAndPackageUntouched) {
+  CWbxmlConverter engine;
+  ScopedVariant data;
+  SetBytes(data.Get(), Hex("AA BB CC DD EE"));
+  const CallersData before = Snapshot(data.Ref());
+  VARIANT wbxml;
+  wbxml.vt = VT_I4;
+  wbxml.lVal = 77;
+  EXPECT_EQ(engine.BuildSupplyDataPackage(Bstr(GetParam().xml).Get(), 3, GetParam().maxObjSize, data.Get(), &wbxml),
+            GetParam().hr);
+  ExpectUntouched(data.Ref(), before, wbxml);
+}
+
+INSTANTIATE_TEST_SUITE_P(SupplyData, RefusedTable, testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A late step made to fail: the build reports it and loses none of the caller's bytes.
+struct LateFaultCase {
+  const char* name;
+  std::function<void(test::DomFaults&)> fault;
+  int workingStores;  // byte-array stores that succeed before the rest fail
+  bool throws;
+  HRESULT hr;  // when it does not throw
+};
+
+const LateFaultCase kLateFaultCases[] = {
+    {"DataNotCreated", [](test::DomFaults& f) { f.createElementThrows = OLESTR("Data"); }, -1, true, S_OK},
+    {"DataNotAppended", [](test::DomFaults& f) { f.appendChildFails = OLESTR("Data"); }, -1, false,
+     test::kAppendFailure},
+    {"MoreDataNotCreated", [](test::DomFaults& f) { f.createElementThrows = OLESTR("MoreData"); }, -1, true, S_OK},
+    {"MoreDataNotAppended", [](test::DomFaults& f) { f.appendChildFails = OLESTR("MoreData"); }, -1, false,
+     test::kAppendFailure},
+    {"EncodingThrows", [](test::DomFaults& f) { f.nodeNameThrows = OLESTR("MoreData"); }, -1, true, S_OK},
+    {"NoPlaceholderForTheChunk", [](test::DomFaults& f) { f.nodeNameHidden = OLESTR("Data"); }, -1, false, E_FAIL},
+    {"PackageNotStored", [](test::DomFaults&) {}, 0, false, E_FAIL},
+};
+
+class LateFaultTable : public testing::TestWithParam<LateFaultCase> {};
+
+TEST_P(LateFaultTable, LosesNothing) {
+  auto faults = std::make_shared<test::DomFaults>();
+  GetParam().fault(*faults);
+  CWbxmlConverter engine(test::FaultInjectingDocuments(faults));
+  std::unique_ptr<test::FailingByteArrayStore> failingStore;
+  if (GetParam().workingStores >= 0) failingStore = std::make_unique<test::FailingByteArrayStore>(GetParam().workingStores);
+  ScopedVariant data;
+  SetBytes(data.Get(), Hex("AA BB CC DD EE"));
+  const CallersData before = Snapshot(data.Ref());
+  VARIANT wbxml;
+  wbxml.vt = VT_I4;
+  wbxml.lVal = 77;
+  const UniqueBstr xml = Bstr("<SID>7</SID>");
+  if (GetParam().throws) {
+    EXPECT_THROW(engine.BuildSupplyDataPackage(xml.Get(), 3, 259, data.Get(), &wbxml), _com_error);
+  } else {
+    EXPECT_EQ(engine.BuildSupplyDataPackage(xml.Get(), 3, 259, data.Get(), &wbxml), GetParam().hr);
+  }
+  ExpectUntouched(data.Ref(), before, wbxml);
+}
+
+INSTANTIATE_TEST_SUITE_P(SupplyData, LateFaultTable, testing::ValuesIn(kLateFaultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A byte array of the given element type, lower bound and elements, holding bytes from its start.
+void SetArray(VARIANT* variant, VARTYPE type, LONG lowerBound, ULONG elements, const ByteString& bytes) {
+  SAFEARRAYBOUND bound{elements, lowerBound};
+  variant->vt = static_cast<VARTYPE>(VT_ARRAY | type);
+  variant->parray = SafeArrayCreate(type, 1, &bound);
+  ASSERT_NE(variant->parray, nullptr);
+  SafeArrayDataAccess access(variant->parray);
+  ASSERT_TRUE(access.Ok());
+  std::copy(bytes.begin(), bytes.end(), access.Data());
+}
+
+TEST(SupplyDataPackage, ArraysThatCannotShrinkInPlaceGetANewRemainder) {
+  struct Case {
+    const char* name;
+    VARTYPE type;
+    LONG lowerBound;
+    ULONG elements;
+    bool fixedSize;
+    const char* remainder;
+  };
+  const Case cases[] = {
+      {"LowerBoundFive", VT_UI1, 5, 5, false, "DD EE"},
+      {"WideElementsGiveTheirFirstBytes", VT_I4, 0, 5, false, "DD EE"},
+      {"FixedSize", VT_UI1, 0, 5, true, "DD EE"},
+  };
+  for (const Case& c : cases) {
+    CWbxmlConverter engine;
+    ScopedVariant data;
+    SetArray(data.Get(), c.type, c.lowerBound, c.elements, Hex("AA BB CC DD EE"));
+    if (c.fixedSize) data.Get()->parray->fFeatures |= FADF_FIXEDSIZE;
+    const Supplied supplied = Supply(engine, "<SID>7</SID>", 3, 259, data.Get());
+    EXPECT_EQ(supplied.hr, S_FALSE) << c.name;
+    EXPECT_EQ(ToHex(supplied.package.substr(17, 7)), "4C C3 03 AA BB CC 01") << c.name;
+    EXPECT_EQ(ToHex(BytesOf(data.Ref())), c.remainder) << c.name;
+    LONG lower = -1;
+    SafeArrayGetLBound(data.Ref().parray, 1, &lower);
+    EXPECT_EQ(lower, 0) << c.name;
+  }
+}
+
+TEST(SupplyDataPackage, RemainderNotStoredRestoresTheCallersBytes) {
+  for (const bool fixedSize : {false, true}) {
+    CWbxmlConverter engine;
+    ScopedVariant data;
+    SetArray(data.Get(), VT_UI1, fixedSize ? 0 : 5, 5, Hex("AA BB CC DD EE"));
+    if (fixedSize) data.Get()->parray->fFeatures |= FADF_FIXEDSIZE;
+    const CallersData before = Snapshot(data.Ref());
+    test::FailingByteArrayStore failing(1);  // the package is stored, the remainder is not
+    VARIANT wbxml;
+    wbxml.vt = VT_I4;
+    wbxml.lVal = 77;
+    EXPECT_EQ(engine.BuildSupplyDataPackage(Bstr("<SID>7</SID>").Get(), 3, 259, data.Get(), &wbxml), E_FAIL);
+    ExpectUntouched(data.Ref(), before, wbxml);
+  }
+}
+
+TEST(SupplyDataPackage, LockedArrayIsRefusedUntouched) {
+  CWbxmlConverter engine;
+  ScopedVariant data;
+  SetBytes(data.Get(), Hex("AA BB CC DD EE"));
+  const CallersData before = Snapshot(data.Ref());
+  ASSERT_EQ(SafeArrayLock(data.Ref().parray), S_OK);
+  VARIANT wbxml;
+  wbxml.vt = VT_I4;
+  wbxml.lVal = 77;
+  EXPECT_EQ(engine.BuildSupplyDataPackage(Bstr("<SID>7</SID>").Get(), 3, 259, data.Get(), &wbxml),
+            DISP_E_ARRAYISLOCKED);
+  SafeArrayUnlock(data.Ref().parray);
+  ExpectUntouched(data.Ref(), before, wbxml);
+}
+
+TEST(SupplyDataPackage, EmptyByteArrayIsReleased) {
+  CWbxmlConverter engine;
+  ScopedVariant data;
+  SetBytes(data.Get(), ByteString());
+  const Supplied supplied = Supply(engine, "<SID>7</SID>", 0, 259, data.Get());
+  EXPECT_EQ(supplied.hr, S_FALSE);
+  EXPECT_EQ(ToHex(supplied.package), ToHex(Hex("02 81 0F 6A 00 4B 53 72 6F C3 01 37 0C 01 01 01 01")));
+  EXPECT_EQ(data.Ref().vt, VT_EMPTY);
+}
+
+TEST(SupplyDataPackage, NullPointersRaiseAndLoseNothing) {
+  CWbxmlConverter engine;
+  ScopedVariant data;
+  SetBytes(data.Get(), Hex("AA BB CC DD EE"));
+  const UniqueBstr xml = Bstr("<SID>7</SID>");
+  EXPECT_THROW(engine.BuildSupplyDataPackage(xml.Get(), 3, 259, data.Get(), nullptr), HResultException);
+  EXPECT_EQ(ToHex(BytesOf(data.Ref())), "AA BB CC DD EE");
+  ScopedVariant wbxml;
+  EXPECT_THROW(engine.BuildSupplyDataPackage(xml.Get(), 3, 259, nullptr, wbxml.Get()), HResultException);
+  EXPECT_EQ(wbxml.Ref().vt, VT_EMPTY);
+}
+
+}  // namespace
+}  // namespace kestrune

@@ -198,14 +198,17 @@ HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew) {
   psa->rgsabound[0] = oldBound;
   if (!fits) return E_OUTOFMEMORY;
 
-  void* data = AllocZeroed(newBytes);
-  if (data == nullptr) return E_OUTOFMEMORY;
   // The last dimension varies slowest: the cells kept are the first ones.
-  if (newBytes < oldBytes) FreeBstrCells(psa, newBytes / psa->cbElements, oldBytes / psa->cbElements);
-  const std::uint64_t kept = newBytes < oldBytes ? newBytes : oldBytes;
-  if (kept != 0) std::memcpy(data, psa->pvData, static_cast<std::size_t>(kept));
-  CoTaskMemFree(psa->pvData);
-  psa->pvData = data;
+  // Shrinking keeps the block where it is; growing moves it to a larger one.
+  if (newBytes <= oldBytes) {
+    FreeBstrCells(psa, newBytes / psa->cbElements, oldBytes / psa->cbElements);
+  } else {
+    void* data = AllocZeroed(newBytes);
+    if (data == nullptr) return E_OUTOFMEMORY;
+    if (oldBytes != 0) std::memcpy(data, psa->pvData, static_cast<std::size_t>(oldBytes));
+    CoTaskMemFree(psa->pvData);
+    psa->pvData = data;
+  }
   psa->rgsabound[0] = *psaboundNew;
   return S_OK;
 }

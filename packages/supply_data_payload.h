@@ -1,0 +1,30 @@
+// The payload of a SupplyData call, read where it lies in the caller's
+// VARIANT, and what is handed back in it once a package has been built.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/automation.h"
+
+namespace kestrune::packages {
+
+struct PayloadExtent {
+  // The bytes taken as VariantToBytes takes them: as many as the first
+  // dimension has elements, at most the bytes of the array's data; 0 for a
+  // VARIANT that holds no array directly.
+  std::int64_t size = 0;
+  // The array is locked, so it can be neither resized nor released.
+  bool locked = false;
+};
+PayloadExtent MeasurePayload(const VARIANT& payload);
+
+// Copies the first count payload bytes (count <= the measured size) to destination.
+HRESULT CopyPayloadFront(const VARIANT& payload, std::int32_t count, BYTE* destination);
+
+// Leaves in payload the bytes after the first `sent` of its `size` bytes, or
+// VT_EMPTY when none remain. sentBytes is a copy of those first bytes, used
+// to put them back should the caller's array not shrink. On failure payload
+// holds what it held before.
+HRESULT KeepRemainder(VARIANT& payload, std::int32_t size, std::int32_t sent, const BYTE* sentBytes);
+
+}  // namespace kestrune::packages
