@@ -2,6 +2,7 @@
 // maximal invalid UTF-8 subsequence, becomes U+FFFD.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "engine/ole_string.h"
@@ -11,7 +12,16 @@ namespace kestrune {
 void AppendUtf8(OleStringView text, ByteString& out);
 ByteString ToUtf8(OleStringView text);
 
+// The number of bytes of the UTF-8 form of text.
+std::size_t Utf8Length(OleStringView text);
+// Writes the Utf8Length(text) bytes of the UTF-8 form of text to out.
+void ConvertUtf16ToUtf8(OleStringView text, char* out);
+
 void AppendUtf16(std::string_view utf8, OleString& out);
 OleString FromUtf8(std::string_view utf8);
+
+// Writes the UTF-16 form of utf8 to out, which has room for utf8.size()
+// units (never more are needed); returns the number of units written.
+std::size_t ConvertUtf8ToUtf16(std::string_view utf8, OLECHAR* out);
 
 }  // namespace kestrune

@@ -1,0 +1,252 @@
+// WBXML to XML: one forward scan over the stream.
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/automation_holders.h"
+#include "engine/errors.h"
+#include "engine/utf8.h"
+#include "engine/wbxml_converter.h"
+#include "engine/wbxml_framing.h"
+#include "engine/xml_escape.h"
+#include "engine/xml_text_buffer.h"
+
+namespace kestrune {
+namespace {
+
+using xml::AppendEscaped;
+using xml::KindsOf;
+using xml::TagText;
+using xml::TextBuffer;
+
+constexpr std::string_view kDataName = "Data";
+// The version byte and the four bytes after it are passed over unread.
+constexpr std::size_t kHeaderVersionSkip = 5;
+// NameOf looks at the low six bits of a token only.
+constexpr BYTE kTokenBits = 0x3F;
+
+std::string StartTag(std::string_view name, bool hasContent) {
+  std::string tag;
+  tag.reserve(name.size() + 3);
+  tag.append("<").append(name).append(hasContent ? ">" : "/>");
+  return tag;
+}
+
+std::string EndTag(std::string_view name) {
+  std::string tag;
+  tag.reserve(name.size() + 3);
+  tag.append("</").append(name).append(">");
+  return tag;
+}
+
+// An element name of the tag table in UTF-8 with its three tags.
+struct ElementTags {
+  std::string name;
+  TagText start;  // with content
+  TagText empty;
+  TagText end;
+  bool isData = false;
+};
+
+// One run of WbxmlToXml. The engine's open-element stack is only read while
+// scanning: the run counts the names it closes from it and keeps the names
+// it opens itself, and Commit applies both, so a failed run changes nothing.
+class StreamDecoder {
+ public:
+  StreamDecoder(const CTagTable& table, const std::vector<std::string>& openBefore, std::size_t inputSize)
+      : m_table(table), m_openBefore(openBefore), m_text(inputSize * 2) {
+    m_elements.reserve(kTokenBits + 1);
+  }
+
+  // False when an OPAQUE's length or content runs past the end of the input,
+  // or its length exceeds a signed 32-bit value.
+  bool Scan(const BYTE* bytes, std::size_t size) {
+    std::size_t i = 0;
+    while (i < size) {
+      const BYTE b = bytes[i];
+      if (b == wbxml::kEnd) {
+        CloseElement();
+        ++i;
+      } else if (b == wbxml::kHeaderVersion) {
+        i += kHeaderVersionSkip;
+      } else if (b == wbxml::kOpaque) {
+        if (!ReadOpaque(bytes, size, i)) return false;
+      } else {
+        OpenElement(b);
+        ++i;
+      }
+    }
+    return true;
+  }
+
+  // The text up to its first zero byte.
+  std::string_view Text() const { return m_text.View().substr(0, m_textEnd); }
+
+  void Commit(std::vector<std::string>& open) const {
+    open.resize(open.size() - m_closedBefore);
+    for (const ElementTags* element : m_opened) open.push_back(element->name);
+  }
+
+  // Stores the last Data payload, if there was one, into data.
+  void StorePayload(VARIANT* data) const {
+    if (m_payload != nullptr) BytesToVariant(m_payload, m_payloadSize, data);
+  }
+
+ private:
+  // The tags of a token's element, made once per run; null when the table
+  // has no name for it.
+  const ElementTags* TagsOf(BYTE token) {
+    const BYTE index = token & kTokenBits;
+    if (!m_lookedUp[index]) {
+      m_lookedUp[index] = true;
+      if (const OleString* name = m_table.NameOf(token)) {
+        ElementTags& tags = m_elements.emplace_back();
+        tags.name = ToUtf8(*name);
+        tags.start.Assign(StartTag(tags.name, true));
+        tags.empty.Assign(StartTag(tags.name, false));
+        tags.end.Assign(EndTag(tags.name));
+        tags.isData = tags.name == kDataName;
+        m_byToken[index] = &tags;
+      }
+    }
+    return m_byToken[index];
+  }
+
+  void OpenElement(BYTE token) {
+    const ElementTags* element = TagsOf(token);
+    if (element == nullptr) return;
+    if ((token & wbxml::kContentFlag) == 0) {
+      element->empty.AppendTo(m_text);
+      return;
+    }
+    element->start.AppendTo(m_text);
+    m_opened.push_back(element);
+    if (element->isData) m_dataFlag = true;
+  }
+
+  // An END with no open element is ignored.
+  void CloseElement() {
+    if (!m_opened.empty()) {
+      m_opened.back()->end.AppendTo(m_text);
+      m_opened.pop_back();
+    } else if (m_closedBefore < m_openBefore.size()) {
+      const std::string tag = EndTag(m_openBefore[m_openBefore.size() - 1 - m_closedBefore]);
+      m_text.append(tag.data(), tag.size());
+      ++m_closedBefore;
+    }
+  }
+
+  // Consumes the OPAQUE at pos: as text, or as the payload of Data.
+  bool ReadOpaque(const BYTE* bytes, std::size_t size, std::size_t& pos) {
+    std::size_t i = pos + 1;
+    std::uint64_t length = 0;
+    BYTE b = 0;
+    do {
+      if (i == size) return false;
+      b = bytes[i++];
+      length = length * 128 + (b & 0x7F);
+      if (length > INT32_MAX) return false;
+    } while ((b & 0x80) != 0);
+    if (length > size - i) return false;
+    const BYTE* const content = bytes + i;
+    pos = i + static_cast<std::size_t>(length);
+    if (m_dataFlag) {
+      m_payload = content;
+      m_payloadSize = static_cast<std::int32_t>(length);
+      m_dataFlag = false;
+    } else {
+      AppendText(content, static_cast<std::size_t>(length));
+    }
+    return true;
+  }
+
+  // The output ends at the first zero byte of a text: what follows it is
+  // not kept.
+  void AppendText(const BYTE* content, std::size_t length) {
+    if (m_textEnd != std::string_view::npos) return;
+    const unsigned char kinds = KindsOf(content, length);
+    if ((kinds & xml::kZeroByte) == 0) {
+      AppendEscaped(content, length, kinds, m_text);
+      return;
+    }
+    const auto* zero = static_cast<const BYTE*>(std::memchr(content, 0, length));
+    AppendEscaped(content, static_cast<std::size_t>(zero - content), kinds, m_text);
+    m_textEnd = m_text.View().size();
+  }
+
+  const CTagTable& m_table;
+  const std::vector<std::string>& m_openBefore;
+  std::array<bool, kTokenBits + 1> m_lookedUp{};
+  std::array<const ElementTags*, kTokenBits + 1> m_byToken{};
+  // Room for every token from the start, so that the pointers stay valid.
+  std::vector<ElementTags> m_elements;
+  std::vector<const ElementTags*> m_opened;
+  std::size_t m_closedBefore = 0;
+  TextBuffer m_text;
+  std::size_t m_textEnd = std::string_view::npos;
+  bool m_dataFlag = false;
+  const BYTE* m_payload = nullptr;
+  std::int32_t m_payloadSize = 0;
+};
+
+// A new BSTR holding utf8 in UTF-16.
+UniqueBstr AllocateUtf16(std::string_view utf8) {
+  const auto room = static_cast<UINT>(utf8.size());
+  if (room != utf8.size()) ThrowOutOfMemory();
+  UniqueBstr text(SysAllocStringLen(nullptr, room));
+  if (text.Get() == nullptr) ThrowOutOfMemory();
+  const std::size_t written = ConvertUtf8ToUtf16(utf8, text.Get());
+  // Only text beyond ASCII is shorter in UTF-16 than in UTF-8.
+  if (written < room) text = UniqueBstr::Copy(OleStringView(text.Get(), written));
+  return text;
+}
+
+}  // namespace
+
+HRESULT CWbxmlConverter::WbxmlToXml(const BYTE* bytes, std::int32_t count, VARIANT* data, BSTR* xml) {
+  if (m_pTagTable == nullptr) return E_FAIL;
+  try {
+    const std::size_t size = count > 0 ? static_cast<std::size_t>(count) : 0;
+    StreamDecoder decoder(*m_pTagTable, m_openElements, size);
+    if (!decoder.Scan(bytes, size)) return E_FAIL;
+    UniqueBstr text = AllocateUtf16(decoder.Text());
+    decoder.Commit(m_openElements);
+    if (data != nullptr) decoder.StorePayload(data);
+    if (xml == nullptr) throw HResultException(E_POINTER);
+    *xml = text.Release();
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+}
+
+std::string CWbxmlConverter::OpenElement(BYTE token) {
+  const OleString* name = m_pTagTable == nullptr ? nullptr : m_pTagTable->NameOf(token);
+  if (name == nullptr) return std::string();
+  std::string utf8 = ToUtf8(*name);
+  const bool hasContent = (token & wbxml::kContentFlag) != 0;
+  std::string tag = StartTag(utf8, hasContent);
+  if (hasContent) m_openElements.push_back(std::move(utf8));
+  return tag;
+}
+
+std::string CWbxmlConverter::CloseElement() {
+  if (m_openElements.empty()) return std::string();
+  std::string tag = EndTag(m_openElements.back());
+  m_openElements.pop_back();
+  return tag;
+}
+
+std::string CWbxmlConverter::EscapeXmlText(const BYTE* bytes, std::int32_t start, std::int32_t count) {
+  std::string text;
+  if (count <= 0) return text;
+  const BYTE* const from = bytes + start;
+  AppendEscaped(from, static_cast<std::size_t>(count), KindsOf(from, static_cast<std::size_t>(count)), text);
+  return text;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/wbxml_converter.h"
+#include "tests/test_support.h"
+
+namespace kestrune {
+namespace {
+
+using test::BytesOf;
+using test::Data;
+using test::Hex;
+using test::ToHex;
+using Stack = std::vector<std::string>;
+
+constexpr char kHeader[] = "02 81 0F 6A 00 ";
+
+// Decodes bytes on engine; the text, or the failure's code.
+struct Decoded {
+  HRESULT hr;
+  OleString text;
+};
+
+Decoded Decode(CWbxmlConverter& engine, const ByteString& bytes, VARIANT* data = nullptr) {
+  UniqueBstr text;
+  const HRESULT hr = engine.WbxmlToXml(Data(bytes), static_cast<std::int32_t>(bytes.size()), data, text.Out());
+  if (SUCCEEDED(hr)) {
+    EXPECT_NE(text.Get(), nullptr);
+  }
+  return {hr, OleString(text.View())};
+}
+
+ByteString Stream(const std::string& body) { return Hex(kHeader + body); }
+
+struct DecodeCase {
+  const char* name;
+  const char* wbxml;  // whole stream, header included where it has one
+  const OLECHAR* xml;
+  Stack openAfter;
+};
+
+const DecodeCase kDecodeCases[] = {
+    {"Text", "02 81 0F 6A 00 4B 5A C3 02 31 32 01 01", OLESTR("<Vornal><ID>12</ID></Vornal>"), {}},
+    {"EmptyElement", "02 81 0F 6A 00 4B 53 09 01 01", OLESTR("<Vornal><Execute><Cancel/></Execute></Vornal>"), {}},
+    {"EscapedText", "02 81 0F 6A 00 4B 7C C3 05 61 3C 62 26 22 01 01",
+     OLESTR("<Vornal><Value>a&lt;b&amp;&quot;</Value></Vornal>"), {}},
+    {"OtherEscapesAndControlBytes", "02 81 0F 6A 00 7C C3 05 27 3E 0D 0A 09 01",
+     OLESTR("<Value>&apos;&gt;\r\n\t</Value>"), {}},
+    {"RootWithoutContent", "02 81 0F 6A 00 0B", OLESTR("<Vornal/>"), {}},
+    {"HeaderAlone", "02 81 0F 6A 00", OLESTR(""), {}},
+    {"OtherVersionIsNotPassedOver", "03 81 0F 6A 00 0B", OLESTR("<DelayToPrepareData/><RequestData><Vornal/>"),
+     {"RequestData"}},
+    {"VersionByteLaterPassesOverFourBytes", "02 81 0F 6A 00 4B 02 5A 5A 5A 5A 01", OLESTR("<Vornal></Vornal>"), {}},
+    {"VersionByteNearTheEnd", "02 81 0F 6A 00 4B 02 5A", OLESTR("<Vornal>"), {"Vornal"}},
+    {"DataPayloadLeftOut", "02 81 0F 6A 00 4B 4C C3 03 0A 0B 0C 01 01", OLESTR("<Vornal><Data></Data></Vornal>"), {}},
+    {"OnlyDataPayloadLeftOut", "02 81 0F 6A 00 4B 4C C3 01 FF 01 7C C3 02 6F 6B 01 01",
+     OLESTR("<Vornal><Data></Data><Value>ok</Value></Vornal>"), {}},
+    {"DataFlagWaitsForNextOpaque", "02 81 0F 6A 00 4B 4C 7C C3 02 6F 6B 01 01 01",
+     OLESTR("<Vornal><Data><Value></Value></Data></Vornal>"), {}},
+    {"DataWithoutContentFlag", "02 81 0F 6A 00 0C C3 01 41", OLESTR("<Data/>A"), {}},
+    {"Utf8Text", "02 81 0F 6A 00 7C C3 02 C3 A9 01", OLESTR("<Value>\u00E9</Value>"), {}},
+    {"InvalidUtf8Text", "02 81 0F 6A 00 7C C3 03 FF 41 E2 01", OLESTR("<Value>\xFFFD" "A\xFFFD</Value>"), {}},
+    {"TextCutAtZeroByte", "02 81 0F 6A 00 4B 7C C3 03 61 00 62 01 01", OLESTR("<Vornal><Value>a"), {}},
+    {"NothingKeptAfterZeroByte", "02 81 0F 6A 00 4B 7C C3 03 3C 00 3E C3 01 42 01 53", OLESTR("<Vornal><Value>&lt;"),
+     {"Vornal", "Execute"}},
+    {"UnassignedTokenWithContent", "02 81 0F 6A 00 4B 7E C3 01 41 01 01", OLESTR("<Vornal>A</Vornal>"), {}},
+    {"GlobalTokensGiveNoText", "02 81 0F 6A 00 4B 03 41 42 00 04 83 C0 01", OLESTR("<Vornal></Vornal>"), {}},
+    {"AttributeFlagIgnored", "02 81 0F 6A 00 CB 8B C3 01 41 01", OLESTR("<Vornal><Vornal/>A</Vornal>"), {}},
+    {"EndWithEmptyStackIgnored", "01 01 0B 01", OLESTR("<Vornal/>"), {}},
+    {"MissingLastEnd", "02 81 0F 6A 00 4B 5A 01", OLESTR("<Vornal><ID></ID>"), {"Vornal"}},
+    {"NonMinimalLength", "02 81 0F 6A 00 7C C3 80 80 01 41 01", OLESTR("<Value>A</Value>"), {}},
+    {"EmptyOpaque", "02 81 0F 6A 00 7C C3 00 01", OLESTR("<Value></Value>"), {}},
+};
+
+class DecodeTable : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTable, GivesTextAndOpenElements) {
+  CWbxmlConverter engine;
+  const Decoded decoded = Decode(engine, Hex(GetParam().wbxml));
+  EXPECT_EQ(decoded.hr, S_OK);
+  EXPECT_EQ(decoded.text, OleString(GetParam().xml));
+  EXPECT_EQ(engine.OpenElements(), GetParam().openAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DecodeTable, testing::ValuesIn(kDecodeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Decoder, LongTextIsTakenWholeAndScanningResumesAfterIt) {
+  CWbxmlConverter engine;
+  const ByteString text(200, 'x');
+  EXPECT_EQ(Decode(engine, Stream("C3 81 48") + text + Hex("0B")).text,
+            OleString(200, 'x') + OLESTR("<Vornal/>"));
+}
+
+TEST(Decoder, CountOfZeroOrLessGivesEmptyText) {
+  CWbxmlConverter engine;
+  const ByteString bytes = Stream("0B");
+  for (std::int32_t count : {0, -1}) {
+    UniqueBstr text;
+    EXPECT_EQ(engine.WbxmlToXml(Data(bytes), count, nullptr, text.Out()), S_OK);
+    ASSERT_NE(text.Get(), nullptr);
+    EXPECT_EQ(SysStringLen(text.Get()), 0u);
+  }
+}
+
+TEST(Decoder, OpenElementsCarryOverToTheNextRun) {
+  CWbxmlConverter engine;
+  EXPECT_EQ(Decode(engine, Stream("4B 55")).text, OLESTR("<Vornal><Files>"));
+  EXPECT_EQ(engine.OpenElements(), (Stack{"Vornal", "Files"}));
+  EXPECT_EQ(Decode(engine, Hex("54 01 01")).text, OLESTR("<File></File></Files>"));
+  EXPECT_EQ(Decode(engine, Hex("01 01")).text, OLESTR("</Vornal>"));
+  EXPECT_TRUE(engine.OpenElements().empty());
+}
+
+TEST(Decoder, TokenZeroNamesTheSmallestRecordedName) {
+  CWbxmlConverter engine;
+  EXPECT_EQ(Decode(engine, Stream("00")).text, OLESTR(""));
+  engine.TagTable()->TokenOf(OLESTR("Zeta"));
+  EXPECT_EQ(Decode(engine, Stream("40 C3 01 41 01 00")).text, OLESTR("<Zeta>A</Zeta><Zeta/>"));
+  engine.TagTable()->TokenOf(OLESTR("Beta"));
+  EXPECT_EQ(Decode(engine, Stream("00")).text, OLESTR("<Beta/>"));
+}
+
+TEST(Decoder, NullTextOutputRaises) {
+  CWbxmlConverter engine;
+  const ByteString bytes = Stream("0B");
+  EXPECT_THROW(engine.WbxmlToXml(Data(bytes), static_cast<std::int32_t>(bytes.size()), nullptr, nullptr),
+               HResultException);
+}
+
+// Data capture.
+
+TEST(DecoderData, PayloadIsCaptured) {
+  CWbxmlConverter engine;
+  ScopedVariant data;
+  const Decoded decoded = Decode(engine, Stream("4B 4C C3 03 0A 0B 0C 01 01"), data.Get());
+  EXPECT_EQ(decoded.text, OLESTR("<Vornal><Data></Data></Vornal>"));
+  EXPECT_EQ(ToHex(BytesOf(data.Ref())), "0A 0B 0C");
+}
+
+TEST(DecoderData, LastPayloadWins) {
+  CWbxmlConverter engine;
+  ScopedVariant data;
+  Decode(engine, Stream("4B 4C C3 02 AA BB 01 4C C3 01 CC 01 01"), data.Get());
+  EXPECT_EQ(ToHex(BytesOf(data.Ref())), "CC");
+}
+
+TEST(DecoderData, EmptyPayloadGivesEmptyArray) {
+  CWbxmlConverter engine;
+  ScopedVariant data;
+  Decode(engine, Stream("4B 4C C3 00 01 01"), data.Get());
+  EXPECT_EQ(BytesOf(data.Ref()), "");
+}
+
+TEST(DecoderData, VariantUntouchedWithoutPayload) {
+  for (const char* body : {"4B 5A C3 02 31 32 01 01", "0C C3 01 41", "4B 4C 01 01"}) {
+    CWbxmlConverter engine;
+    ScopedVariant data;
+    data.Get()->vt = VT_I4;
+    data.Get()->lVal = 7;
+    Decode(engine, Stream(body), data.Get());
+    EXPECT_EQ(data.Ref().vt, VT_I4) << body;
+    EXPECT_EQ(data.Ref().lVal, 7) << body;
+  }
+}
+
+// Truncated or oversized OPAQUE: the run fails and changes nothing. Each
+// stream first closes the element left open, then opens more.
+const char* const kTruncatedStreams[] = {
+    "01 4B 5A C3",                          // no length byte
+    "01 4B 5A C3 85",                       // length bytes run out
+    "01 4B 5A C3 05 61 62",                 // content runs out
+    "01 4B 5A C3 88 80 80 80 00",           // 2^31
+    "01 4B 5A C3 FF FF FF FF FF FF FF 7F",  // far beyond 32 bits
+    "01 4B 4C C3 01 AA 01 C3 05",           // after a captured payload
+};
+
+TEST(DecoderTruncatedOpaque, RunFailsAndChangesNothing) {
+  for (const char* stream : kTruncatedStreams) {
+    CWbxmlConverter engine;
+    Decode(engine, Stream("4B"));
+    ScopedVariant data;
+    data.Get()->vt = VT_I4;
+    data.Get()->lVal = 7;
+    const UniqueBstr sentinel = test::Bstr("kept");
+    BSTR text = sentinel.Get();
+    const ByteString bytes = Hex(stream);
+    EXPECT_EQ(engine.WbxmlToXml(Data(bytes), static_cast<std::int32_t>(bytes.size()), data.Get(), &text), E_FAIL)
+        << stream;
+    EXPECT_EQ(text, sentinel.Get()) << stream;
+    EXPECT_EQ(data.Ref().vt, VT_I4) << stream;
+    EXPECT_EQ(data.Ref().lVal, 7) << stream;
+    EXPECT_EQ(engine.OpenElements(), Stack{"Vornal"}) << stream;
+    EXPECT_EQ(Decode(engine, Hex("01")).text, OLESTR("</Vornal>")) << stream;
+  }
+}
+
+// Every prefix of every stream above, each in a buffer of exactly its size,
+// on a fresh engine and on one with open elements.
+TEST(DecoderTruncatedPrefixes, DecodeWithinTheInput) {
+  std::vector<ByteString> streams;
+  for (const DecodeCase& c : kDecodeCases) streams.push_back(Hex(c.wbxml));
+  for (const char* s : kTruncatedStreams) streams.push_back(Hex(s));
+  streams.push_back(Stream("4B 4C C3 02 AA BB 01 4C C3 01 CC 01 01"));
+  streams.push_back(Stream("C3 81 48") + ByteString(200, 'x') + Hex("0B"));
+  for (const ByteString& stream : streams) {
+    for (std::size_t size = 0; size <= stream.size(); ++size) {
+      const auto prefix = std::make_unique<BYTE[]>(size);
+      std::copy(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(size), prefix.get());
+      CWbxmlConverter engine;
+      for (int pass = 0; pass < 2; ++pass) {
+        ScopedVariant data;
+        UniqueBstr text;
+        const HRESULT hr = engine.WbxmlToXml(prefix.get(), static_cast<std::int32_t>(size), data.Get(), text.Out());
+        EXPECT_TRUE(hr == S_OK || hr == E_FAIL) << ToHex(stream) << " size " << size;
+      }
+    }
+  }
+}
+
+// The steps on their own.
+
+TEST(DecoderSteps, OpenElementWritesTagsAndPushesWithContent) {
+  CWbxmlConverter engine;
+  EXPECT_EQ(engine.OpenElement(0x0C), "<Data/>");
+  EXPECT_TRUE(engine.OpenElements().empty());
+  EXPECT_EQ(engine.OpenElement(0x7E), "");
+  EXPECT_TRUE(engine.OpenElements().empty());
+  EXPECT_EQ(engine.OpenElement(0xCB), "<Vornal>");
+  EXPECT_EQ(engine.OpenElement(0x4C), "<Data>");
+  EXPECT_EQ(engine.OpenElements(), (Stack{"Vornal", "Data"}));
+  EXPECT_EQ(engine.CloseElement(), "</Data>");
+  EXPECT_EQ(engine.CloseElement(), "</Vornal>");
+  EXPECT_EQ(engine.CloseElement(), "");
+  EXPECT_TRUE(engine.OpenElements().empty());
+}
+
+struct EscapeCase {
+  const char* bytes;
+  std::int32_t start;
+  std::int32_t count;
+  std::string text;
+};
+
+TEST(DecoderSteps, EscapeXmlText) {
+  const EscapeCase cases[] = {
+      {"61 3C 62", 0, 3, "a&lt;b"},
+      {"78 78 22 26 27 3C 3E 79", 2, 5, "&quot;&amp;&apos;&lt;&gt;"},
+      {"C3 A9 00 0D 0A 7F", 0, 6, std::string("\xC3\xA9\0\r\n\x7F", 6)},
+      {"61 62", 1, 1, "b"},
+      {"61 62", 0, 0, ""},
+      {"61 62", 0, -3, ""},
+  };
+  for (const EscapeCase& c : cases) {
+    const ByteString bytes = Hex(c.bytes);
+    EXPECT_EQ(CWbxmlConverter::EscapeXmlText(Data(bytes), c.start, c.count), c.text) << c.bytes;
+  }
+}
+
+}  // namespace
+}  // namespace kestrune

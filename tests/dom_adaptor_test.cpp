@@ -1,0 +1,364 @@
+// The DOM adaptor: the same texts give the same trees and answers on every
+// target's backend.
+#include "engine/dom.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "engine/errors.h"
+#include "tests/test_support.h"
+
+namespace kestrune {
+namespace {
+
+using test::Ascii;
+
+// ASCII as it stands, "\n" for a line feed and \uXXXX for anything else.
+std::string Escaped(OleStringView text) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const OLECHAR c : text) {
+    const unsigned unit = static_cast<unsigned>(c) & 0xFFFF;
+    if (unit == '\n') {
+      out += "\\n";
+    } else if (unit >= 0x20 && unit < 0x7F) {
+      out.push_back(static_cast<char>(unit));
+    } else {
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out.push_back(digits[(unit >> shift) & 15]);
+    }
+  }
+  return out;
+}
+
+// type:name[text](children...), checking that HasChildNodes and FirstChild
+// agree with the child list.
+std::string Dump(DomNode& node) {
+  std::string out = Ascii(node.NodeTypeString()) + ":" + Escaped(node.NodeName()) + "[" + Escaped(node.Text()) + "]";
+  DomNodeListPtr children = node.ChildNodes();
+  if (children == nullptr) return out + "(no list)";
+  std::string inner;
+  for (DomNodePtr child = children->NextNode(); child != nullptr; child = children->NextNode()) {
+    inner += (inner.empty() ? "" : " ") + Dump(*child);
+  }
+  EXPECT_EQ(children->NextNode(), nullptr);
+  EXPECT_EQ(node.HasChildNodes(), !inner.empty()) << out;
+  EXPECT_EQ(node.FirstChild() != nullptr, !inner.empty()) << out;
+  return inner.empty() ? out : out + "(" + inner + ")";
+}
+
+// The document's first child, where every walk starts.
+std::string DumpFirstChild(DomDocument& document) {
+  DomNodePtr first = document.FirstChild();
+  return first == nullptr ? "(none)" : Dump(*first);
+}
+
+class DomAdaptor : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(m_document, nullptr); }
+
+  // Loads text, which must load; returns the document's first child.
+  DomNodePtr Load(OleStringView text) {
+    EXPECT_TRUE(m_document->LoadXml(text)) << Escaped(text);
+    return m_document->FirstChild();
+  }
+
+  DomDocumentPtr m_document = CreatePlatformDomDocument();
+};
+
+struct TreeCase {
+  const OLECHAR* xml;
+  const char* dump;
+};
+
+const TreeCase kTrees[] = {
+    // Whitespace-only text is dropped, even as an element's only child.
+    {OLESTR("<a>x</a>"), "element:a[x](text:#text[x])"},
+    {OLESTR("<a>   </a>"), "element:a[]"},
+    {OLESTR("<a>\r\n\t</a>"), "element:a[]"},
+    {OLESTR(" \n<a/>\n "), "element:a[]"},
+    {OLESTR("<a>&#32;</a>"), "element:a[]"},
+    {OLESTR("<a>\n  <b>1</b>\n  <c>2</c>\n</a>"), "element:a[1 2](element:b[1](text:#text[1]) element:c[2](text:#text[2]))"},
+    // A text node's text is untrimmed; an element's is trimmed, with one space
+    // where whitespace was dropped between two pieces.
+    {OLESTR("<a> x </a>"), "element:a[x](text:#text[ x ])"},
+    {OLESTR("<a><b>x</b>   <c>y</c></a>"), "element:a[x y](element:b[x](text:#text[x]) element:c[y](text:#text[y]))"},
+    {OLESTR("<a><b> p </b><c> q </c></a>"), "element:a[p  q](element:b[p](text:#text[ p ]) element:c[q](text:#text[ q ]))"},
+    {OLESTR("<a> <b> </b> <c>y</c> z </a>"), "element:a[y z](element:b[] element:c[y](text:#text[y]) text:#text[ z ])"},
+    {OLESTR("<a>x<b/> </a>"), "element:a[x](text:#text[x] element:b[])"},
+    {OLESTR("<a>&#160;\x3000</a>"), "element:a[\\u00A0\\u3000](text:#text[\\u00A0\\u3000])"},
+    // xml:space="preserve" keeps whitespace and untrimmed text; "default" ends it.
+    {OLESTR("<a xml:space=\"preserve\">  <b/> </a>"), "element:a[   ](text:#text[  ] element:b[] text:#text[ ])"},
+    {OLESTR("<a xml:space=\"preserve\"> <b> p </b> </a>"),
+     "element:a[  p  ](text:#text[ ] element:b[ p ](text:#text[ p ]) text:#text[ ])"},
+    {OLESTR("<a xml:space=\"preserve\"><b xml:space=\"default\"> <c/> </b> </a>"),
+     "element:a[ ](element:b[](element:c[]) text:#text[ ])"},
+    {OLESTR("<a xml:space=\"preserve\"><b xml:space=\"other\"> <c/> </b></a>"),
+     "element:a[  ](element:b[  ](text:#text[ ] element:c[] text:#text[ ]))"},
+    {OLESTR("<a xml:space=\"other\"> <b/> </a>"), "element:a[](element:b[])"},
+    // References are resolved; line ends are normalised.
+    {OLESTR("<a>a &amp; b &#65;&#x42;&lt;&gt;&quot;&apos;</a>"), "element:a[a & b AB<>\"'](text:#text[a & b AB<>\"'])"},
+    {OLESTR("<a>x\r\ny\rz</a>"), "element:a[x\\ny\\nz](text:#text[x\\ny\\nz])"},
+    {OLESTR("<a>\xD83D\xDE00&#x1F600;</a>"), "element:a[\\uD83D\\uDE00\\uD83D\\uDE00](text:#text[\\uD83D\\uDE00\\uD83D\\uDE00])"},
+    // Comments and processing instructions are nodes without text of the element.
+    {OLESTR("<a>x<!--c-->y</a>"), "element:a[xy](text:#text[x] comment:#comment[c] text:#text[y])"},
+    {OLESTR("<a><!-- c --></a>"), "element:a[](comment:#comment[ c ])"},
+    {OLESTR("<a>x<?p q?>y</a>"), "element:a[xy](text:#text[x] processinginstruction:p[q] text:#text[y])"},
+    // CDATA content is text as written, and element text is never trimmed into it.
+    {OLESTR("<a> t <![CDATA[ c ]]> u </a>"),
+     "element:a[t  c  u](text:#text[ t ] cdatasection:#cdata-section[ c ] text:#text[ u ])"},
+    {OLESTR("<a> <![CDATA[ x ]]> </a>"), "element:a[ x ](cdatasection:#cdata-section[ x ])"},
+    {OLESTR("<a><![CDATA[<b>&amp;</b>]]></a>"), "element:a[<b>&amp;</b>](cdatasection:#cdata-section[<b>&amp;</b>])"},
+    // What comes before the root element is the document's first child.
+    {OLESTR("<?xml version=\"1.0\"?><a/>"), "processinginstruction:xml[version=\"1.0\"]"},
+    {OLESTR("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>\x00E9</a>"),
+     "processinginstruction:xml[version=\"1.0\" encoding=\"ISO-8859-1\"]"},
+    {OLESTR("<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\n<a/>"),
+     "processinginstruction:xml[version=\"1.0\" encoding=\"UTF-16\"]"},
+    {OLESTR("\xFEFF<?xml version=\"1.0\"?><a/>"), "processinginstruction:xml[version=\"1.0\"]"},
+    {OLESTR("\xFEFF<a/>"), "element:a[]"},
+    {OLESTR("<!-- first --><a/>"), "comment:#comment[ first ]"},
+    {OLESTR("<?pi data?><a/>"), "processinginstruction:pi[data]"},
+    // Attributes are not children; prefixed names read as written.
+    {OLESTR("<a b=\"1\" c='2'>x</a>"), "element:a[x](text:#text[x])"},
+    {OLESTR("<p:a xmlns:p=\"urn:p\" p:b=\"1\"><p:c/><d xmlns=\"urn:d\"/></p:a>"), "element:p:a[](element:p:c[] element:d[])"},
+    // A DOCTYPE that is only characters of a comment, CDATA section, PI or value.
+    {OLESTR("<a><!-- <!DOCTYPE a> --></a>"), "element:a[](comment:#comment[ <!DOCTYPE a> ])"},
+    {OLESTR("<a><![CDATA[<!DOCTYPE a>]]></a>"), "element:a[<!DOCTYPE a>](cdatasection:#cdata-section[<!DOCTYPE a>])"},
+    {OLESTR("<?pi <!DOCTYPE a>?><a/>"), "processinginstruction:pi[<!DOCTYPE a>]"},
+    {OLESTR("<a b=\"&lt;!DOCTYPE a>\"/>"), "element:a[]"},
+};
+
+TEST_F(DomAdaptor, SameTextGivesSameTree) {
+  for (const TreeCase& c : kTrees) {
+    SCOPED_TRACE(Escaped(c.xml));
+    ASSERT_TRUE(m_document->LoadXml(c.xml));
+    EXPECT_EQ(DumpFirstChild(*m_document), c.dump);
+  }
+}
+
+TEST_F(DomAdaptor, TextEndsAtFirstNul) {
+  const OleString text(OLESTR("<a>x</a>\0<b/>"), 13);
+  ASSERT_TRUE(m_document->LoadXml(text));
+  EXPECT_EQ(DumpFirstChild(*m_document), "element:a[x](text:#text[x])");
+}
+
+const OLECHAR* const kRejected[] = {
+    // Not well-formed.
+    OLESTR(""),
+    OLESTR("   "),
+    OLESTR("text"),
+    OLESTR("<a>"),
+    OLESTR("<a></b>"),
+    OLESTR("<a/><b/>"),
+    OLESTR("<a>]]></a>"),
+    OLESTR("<a>&undefined;</a>"),
+    OLESTR("<a>&#0;</a>"),
+    OLESTR("<a>\xD800</a>"),
+    OLESTR("<a>\xDC00" "x</a>"),
+    OLESTR("<a><?xml version=\"1.0\"?></a>"),
+    OLESTR("<?xml version=\"2.0\"?><a/>"),
+    OLESTR("<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><a/>"),
+    // Any DOCTYPE, wherever in the prolog it stands.
+    OLESTR("<!DOCTYPE a><a/>"),
+    OLESTR("<!DOCTYPE a [<!ENTITY e \"v\">]><a>&e;</a>"),
+    OLESTR("<!DOCTYPE a SYSTEM \"kestrune-missing.dtd\"><a/>"),
+    OLESTR("<!DOCTYPE a PUBLIC \"-//K//DTD K//EN\" \"http://127.0.0.1:9/k.dtd\"><a/>"),
+    OLESTR("<?xml version=\"1.0\"?>\n<!-- c --><?pi x?>\n<!DOCTYPE a><a/>"),
+    OLESTR("\xFEFF<!DOCTYPE a><a/>"),
+    OLESTR("<!doctype a><a/>"),
+    OLESTR("<!DOCTYPE a [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+           "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]><a>&c;&c;&c;&c;&c;&c;&c;&c;</a>"),
+};
+
+TEST_F(DomAdaptor, RejectedTextsDoNotLoad) {
+  for (const OLECHAR* xml : kRejected) {
+    EXPECT_FALSE(m_document->LoadXml(xml)) << Escaped(xml);
+  }
+}
+
+TEST_F(DomAdaptor, ExternalEntityNamingLocalFileIsRejected) {
+  const char* const path = "kestrune_dom_entity.txt";
+  std::ofstream(path) << "SECRET";
+  EXPECT_FALSE(m_document->LoadXml(OLESTR("<!DOCTYPE a [<!ENTITY e SYSTEM \"kestrune_dom_entity.txt\">]><a>&e;</a>")));
+  EXPECT_FALSE(m_document->LoadXml(OLESTR("<!DOCTYPE a SYSTEM \"kestrune_dom_entity.txt\"><a/>")));
+  std::remove(path);
+}
+
+// inner inside levels elements named e, each with attrs.
+OleString Wrapped(int levels, const std::string& inner, const std::string& attrs) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) text += "<e" + attrs + ">";
+  text += inner;
+  for (int i = 0; i < levels; ++i) text += "</e>";
+  return OleString(text.begin(), text.end());
+}
+
+TEST_F(DomAdaptor, NestingDeeperThan256DoesNotLoad) {
+  for (const std::string attrs : {"", " v=\"/>\"", " v='>' w=\"'\""}) {
+    for (const std::string& innermost : {"<e" + attrs + "></e>", "<e" + attrs + "/>"}) {
+      SCOPED_TRACE(innermost);
+      EXPECT_TRUE(m_document->LoadXml(Wrapped(255, innermost, attrs)));
+      EXPECT_FALSE(m_document->LoadXml(Wrapped(256, innermost, attrs)));
+    }
+  }
+  // Siblings, comments, CDATA sections and PIs add no depth.
+  EXPECT_TRUE(m_document->LoadXml(Wrapped(255, "<!--<e>--><![CDATA[<e>]]><?p <e>?><e/><e></e><e>x</e>", "")));
+}
+
+TEST_F(DomAdaptor, FailedLoadLeavesDocumentUsable) {
+  Load(OLESTR("<a/>"));
+  for (const OLECHAR* bad : {OLESTR("<a>"), OLESTR("<!DOCTYPE a><a/>")}) {
+    EXPECT_FALSE(m_document->LoadXml(bad));
+    Load(OLESTR("<b>x</b>"));
+    EXPECT_EQ(DumpFirstChild(*m_document), "element:b[x](text:#text[x])");
+  }
+}
+
+TEST_F(DomAdaptor, LoadReplacesContent) {
+  Load(OLESTR("<a><b/></a>"));
+  Load(OLESTR("<c/>"));
+  EXPECT_EQ(DumpFirstChild(*m_document), "element:c[]");
+}
+
+TEST_F(DomAdaptor, NewDocumentHasNoChild) { EXPECT_EQ(m_document->FirstChild(), nullptr); }
+
+// The reply shape of the status reader, with a text child and a prefixed
+// element inside Task, and a second Task.
+const OLECHAR kReply[] = OLESTR(
+    "<Vornal><Status><Task id=\"9\"><ID>7</ID>note"
+    "<x.y><Results><Progress><Value>40</Value></Progress></Results></x.y>"
+    "<p:q xmlns:p=\"urn:p\"><Value>1</Value></p:q></Task>"
+    "<Task><ID>8</ID></Task></Status></Vornal>");
+
+// "name[text]" of what path selects from node, or "(none)"; the result code
+// must agree.
+std::string Selected(DomNode& node, OleStringView path) {
+  DomNodePtr found = node.FirstChild();  // a leftover that a miss must clear
+  const HRESULT hr = node.SelectSingleNode(path, found);
+  if (found == nullptr) {
+    EXPECT_EQ(hr, S_FALSE);
+    return "(none)";
+  }
+  EXPECT_EQ(hr, S_OK);
+  return Escaped(found->NodeName()) + "[" + Escaped(found->Text()) + "]";
+}
+
+TEST_F(DomAdaptor, PathWalksChildElementsByExactName) {
+  DomNodePtr root = Load(kReply);
+  ASSERT_NE(root, nullptr);
+  const struct {
+    const OLECHAR* path;
+    const char* selected;
+  } cases[] = {
+      {OLESTR("Status"), "Status[7note4018]"},
+      {OLESTR("Status/Task"), "Task[7note401]"},
+      {OLESTR("Status/Task/ID"), "ID[7]"},
+      {OLESTR("Status/Task/x.y/Results/Progress/Value"), "Value[40]"},
+      {OLESTR("Status/Task/p:q/Value"), "Value[1]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Selected(*root, c.path), c.selected) << Escaped(c.path);
+}
+
+TEST_F(DomAdaptor, PathLanguageSelectsNothing) {
+  DomNodePtr root = Load(kReply);
+  ASSERT_NE(root, nullptr);
+  const OLECHAR* const paths[] = {
+      OLESTR(""),           OLESTR("/"),               OLESTR("/Status"),
+      OLESTR("Status/"),    OLESTR("Status//Task"),    OLESTR("//ID"),
+      OLESTR("Status//ID"), OLESTR("*"),               OLESTR("Status/*/ID"),
+      OLESTR("."),          OLESTR("Status/./Task"),   OLESTR(".."),
+      OLESTR("Status/.."),  OLESTR("Status/Task[1]"),  OLESTR("Status/Task[2]/ID"),
+      OLESTR("Status|Vornal"), OLESTR("Status/Task/ID|Status"), OLESTR("@id"),
+      OLESTR("Status/Task/@id"), OLESTR("Status/Task/id"), OLESTR("Status/Task/#text"),
+      OLESTR("Status/Task/text()"), OLESTR("Status/Task/ID/text()"), OLESTR("node()"),
+      OLESTR("Vornal"),     OLESTR("status"),          OLESTR("Status "),
+      OLESTR("Status/Task/q"), OLESTR("Status/Task/ID/7"), OLESTR("Status/Task/ID/"),
+      OLESTR("Status\xD800"),
+  };
+  for (const OLECHAR* path : paths) EXPECT_EQ(Selected(*root, path), "(none)") << Escaped(path);
+}
+
+TEST_F(DomAdaptor, NamesFromTheDocumentSelectOnlyTheirElement) {
+  DomNodePtr root = Load(kReply);
+  DomNodePtr task;
+  ASSERT_EQ(root->SelectSingleNode(OLESTR("Status/Task"), task), S_OK);
+  std::string selected;
+  DomNodeListPtr children = task->ChildNodes();
+  for (DomNodePtr child = children->NextNode(); child != nullptr; child = children->NextNode()) {
+    const OleString path = OLESTR("Status/Task/") + child->NodeName() + OLESTR("/Results/Progress/Value");
+    selected += Escaped(child->NodeName()) + "=" + Selected(*root, path) + " ";
+  }
+  EXPECT_EQ(selected, "ID=(none) #text=(none) x.y=Value[40] p:q=(none) ");
+}
+
+TEST_F(DomAdaptor, PathStartsAtTheGivenNode) {
+  DomNodePtr root = Load(kReply);
+  DomNodePtr task;
+  ASSERT_EQ(root->SelectSingleNode(OLESTR("Status/Task"), task), S_OK);
+  EXPECT_EQ(Selected(*task, OLESTR("ID")), "ID[7]");
+  EXPECT_EQ(Selected(*task, OLESTR("Status")), "(none)");
+  DomNodePtr text;
+  ASSERT_EQ(task->SelectSingleNode(OLESTR("ID"), text), S_OK);
+  text = text->FirstChild();
+  EXPECT_EQ(Selected(*text, OLESTR("x")), "(none)");
+}
+
+TEST_F(DomAdaptor, AppendedElementsBecomeLastChildren) {
+  DomNodePtr root = Load(OLESTR("<Vornal><SID>7</SID><Other/></Vornal>"));
+  DomNodePtr sid;
+  ASSERT_EQ(root->SelectSingleNode(OLESTR("SID"), sid), S_OK);
+  DomNodePtr data = m_document->CreateElement(OLESTR("Data"));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(Dump(*data), "element:Data[]");
+  EXPECT_EQ(sid->AppendChild(*data), S_OK);
+  // An element may take children before it is appended itself.
+  DomNodePtr more = m_document->CreateElement(OLESTR("MoreData"));
+  DomNodePtr inner = m_document->CreateElement(OLESTR("p:Inner"));
+  EXPECT_EQ(more->AppendChild(*inner), S_OK);
+  EXPECT_EQ(sid->AppendChild(*more), S_OK);
+  EXPECT_EQ(Dump(*root),
+            "element:Vornal[7](element:SID[7](text:#text[7] element:Data[] element:MoreData[](element:p:Inner[]))"
+            " element:Other[])");
+  EXPECT_EQ(Selected(*root, OLESTR("SID/Data")), "Data[]");
+  EXPECT_EQ(Selected(*root, OLESTR("SID/MoreData/p:Inner")), "p:Inner[]");
+}
+
+TEST_F(DomAdaptor, OnlyElementsTakeChildren) {
+  DomNodePtr root = Load(OLESTR("<a>t<!--c--></a>"));
+  DomNodePtr element = m_document->CreateElement(OLESTR("Data"));
+  DomNodePtr text = root->FirstChild();
+  EXPECT_EQ(text->AppendChild(*element), E_FAIL);
+  DomNodeListPtr children = root->ChildNodes();
+  children->NextNode();
+  DomNodePtr comment = children->NextNode();
+  EXPECT_EQ(comment->AppendChild(*element), E_FAIL);
+  EXPECT_EQ(Dump(*root), "element:a[t](text:#text[t] comment:#comment[c])");
+}
+
+TEST_F(DomAdaptor, CreateElementWithoutNameRaisesDomError) {
+  EXPECT_THROW(m_document->CreateElement(OLESTR("")), _com_error);
+}
+
+TEST_F(DomAdaptor, HandlesMayBeReleasedAfterTheDocument) {
+  DomNodePtr root = Load(OLESTR("<a><b/></a>"));
+  DomNodePtr child = root->FirstChild();
+  DomNodePtr created = m_document->CreateElement(OLESTR("Data"));
+  m_document.reset();
+  root.reset();
+  child.reset();
+  created.reset();
+}
+
+TEST_F(DomAdaptor, CreatedElementOutlivesAReload) {
+  DomNodePtr created = m_document->CreateElement(OLESTR("Data"));
+  DomNodePtr root = Load(OLESTR("<a/>"));
+  EXPECT_EQ(root->AppendChild(*created), S_OK);
+  EXPECT_EQ(DumpFirstChild(*m_document), "element:a[](element:Data[])");
+}
+
+}  // namespace
+}  // namespace kestrune

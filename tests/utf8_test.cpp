@@ -1,0 +1,109 @@
+#include "engine/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/test_support.h"
+
+namespace kestrune {
+namespace {
+
+using test::Hex;
+using test::ToHex;
+
+struct Utf8ToUtf16Case {
+  const char* name;
+  const char* utf8;
+  const OLECHAR* utf16;
+};
+
+const Utf8ToUtf16Case kUtf8ToUtf16[] = {
+    {"Ascii", "41 42", OLESTR("AB")},
+    {"TwoBytes", "C3 A9", OLESTR("\u00E9")},
+    {"ThreeBytes", "E2 82 AC", OLESTR("\u20AC")},
+    {"FourBytesBecomePair", "F0 9F 98 80", OLESTR("\xD83D\xDE00")},
+    {"HighestScalar", "F4 8F BF BF", OLESTR("\xDBFF\xDFFF")},
+    {"OverlongTwoBytes", "C0 AF", OLESTR("\xFFFD\xFFFD")},
+    {"OverlongThreeBytes", "E0 80 AF", OLESTR("\xFFFD\xFFFD\xFFFD")},
+    {"OverlongFourBytes", "F0 8F BF BF", OLESTR("\xFFFD\xFFFD\xFFFD\xFFFD")},
+    {"EncodedSurrogate", "ED A0 80", OLESTR("\xFFFD\xFFFD\xFFFD")},
+    {"AboveMaximum", "F4 90 80 80", OLESTR("\xFFFD\xFFFD\xFFFD\xFFFD")},
+    {"InvalidLead", "F5 80 FF", OLESTR("\xFFFD\xFFFD\xFFFD")},
+    {"LoneContinuation", "80 41", OLESTR("\xFFFD" "A")},
+    {"TruncatedAtEnd", "E2 82", OLESTR("\xFFFD")},
+    {"TruncatedBeforeAscii", "E2 82 41", OLESTR("\xFFFD" "A")},
+    {"TruncatedFourBytes", "F0 9F 98 C3 A9", OLESTR("\xFFFD\u00E9")},
+};
+
+class Utf8ToUtf16 : public testing::TestWithParam<Utf8ToUtf16Case> {};
+
+TEST_P(Utf8ToUtf16, ConvertsWithReplacements) {
+  EXPECT_EQ(FromUtf8(Hex(GetParam().utf8)), OleString(GetParam().utf16));
+}
+
+// Every offset after a run of ASCII, so the word-at-a-time path hands over
+// to the sequence decoder at each position of a word.
+TEST_P(Utf8ToUtf16, ConvertsTheSameAfterAnyAsciiRun) {
+  for (std::size_t run = 0; run <= 17; ++run) {
+    const ByteString utf8 = ByteString(run, 'a') + Hex(GetParam().utf8) + ByteString(run, 'b');
+    const OleString expected = OleString(run, 'a') + GetParam().utf16 + OleString(run, 'b');
+    EXPECT_EQ(FromUtf8(utf8), expected) << "run " << run;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8ToUtf16, testing::ValuesIn(kUtf8ToUtf16),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Utf8ToUtf16Append, AppendsToWhatIsThere) {
+  OleString out = OLESTR("x");
+  AppendUtf16(Hex("C3 A9 41"), out);
+  EXPECT_EQ(out, OleString(OLESTR("x\u00E9" "A")));
+}
+
+TEST(Utf8ToUtf16Append, ReportsTheUnitsWritten) {
+  OLECHAR buffer[4] = {};
+  EXPECT_EQ(ConvertUtf8ToUtf16(Hex("F0 9F 98 80"), buffer), 2u);
+  EXPECT_EQ(ConvertUtf8ToUtf16(Hex("41 42 43"), buffer), 3u);
+  EXPECT_EQ(ConvertUtf8ToUtf16("", buffer), 0u);
+}
+
+struct Utf16ToUtf8Case {
+  const char* name;
+  const OLECHAR* utf16;
+  const char* utf8;
+};
+
+const Utf16ToUtf8Case kUtf16ToUtf8[] = {
+    {"Ascii", OLESTR("AB"), "41 42"},
+    {"TwoBytes", OLESTR("\u00E9"), "C3 A9"},
+    {"ThreeBytes", OLESTR("\u20AC"), "E2 82 AC"},
+    {"LastBmpUnit", OLESTR("\xFFFF"), "EF BF BF"},
+    {"Pair", OLESTR("\xD83D\xDE00"), "F0 9F 98 80"},
+    {"UnpairedHigh", OLESTR("\xD800" "A"), "EF BF BD 41"},
+    {"UnpairedHighAtEnd", OLESTR("A\xD800"), "41 EF BF BD"},
+    {"LoneLow", OLESTR("\xDC00"), "EF BF BD"},
+    {"LowBeforeHigh", OLESTR("\xDC00\xD800"), "EF BF BD EF BF BD"},
+    {"TwoHighsThenLow", OLESTR("\xD800\xD83D\xDE00"), "EF BF BD F0 9F 98 80"},
+};
+
+class Utf16ToUtf8 : public testing::TestWithParam<Utf16ToUtf8Case> {};
+
+TEST_P(Utf16ToUtf8, ConvertsWithReplacements) {
+  EXPECT_EQ(ToHex(ToUtf8(GetParam().utf16)), ToHex(Hex(GetParam().utf8)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Utf16ToUtf8, testing::ValuesIn(kUtf16ToUtf8),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Utf16ToUtf8Append, AppendsToWhatIsThere) {
+  ByteString out = "x";
+  AppendUtf8(OLESTR("\u00E9"), out);
+  EXPECT_EQ(ToHex(out), "78 C3 A9");
+}
+
+TEST(Utf8RoundTrip, WellFormedTextComesBack) {
+  const OleString text = OLESTR("plain \u00E9\u20AC\xD83D\xDE00 and a longer ASCII tail");
+  EXPECT_EQ(FromUtf8(ToUtf8(text)), text);
+}
+
+}  // namespace
+}  // namespace kestrune

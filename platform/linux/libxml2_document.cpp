@@ -1,0 +1,96 @@
+// The DOM backend on Linux: libxml2, made to give the tree MSXML 3.0 gives.
+#include <climits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/dom.h"
+#include "engine/errors.h"
+#include "engine/utf8.h"
+#include "platform/linux/libxml2_holders.h"
+#include "platform/linux/libxml2_node.h"
+#include "platform/linux/libxml2_whitespace.h"
+#include "platform/xml_load_guard.h"
+
+namespace kestrune {
+namespace platform {
+namespace {
+
+// No network, no messages; entities are not substituted and no DTD is loaded.
+constexpr int kSafeOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// What the XML declaration at the start of a well-formed text says
+// ("version=... encoding=..." as written), or none without one.
+std::optional<std::string> DeclarationOf(std::string_view utf8) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  constexpr std::string_view kStart = "<?xml";
+  if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark) utf8.remove_prefix(kByteOrderMark.size());
+  if (utf8.substr(0, kStart.size()) != kStart || utf8.size() <= kStart.size() || !IsXmlSpace(utf8[kStart.size()])) {
+    return std::nullopt;
+  }
+  std::string_view content = utf8.substr(0, utf8.find("?>")).substr(kStart.size());
+  while (!content.empty() && IsXmlSpace(content.front())) content.remove_prefix(1);
+  while (!content.empty() && IsXmlSpace(content.back())) content.remove_suffix(1);
+  return std::string(content);
+}
+
+// libxml2 keeps no node for the XML declaration; MSXML shows it as the
+// document's first child, a processing instruction named "xml".
+bool AddDeclarationNode(xmlDoc& doc, const std::string& declaration) {
+  xmlNode* const node = xmlNewDocPI(&doc, BAD_CAST "xml", BAD_CAST declaration.c_str());
+  if (node == nullptr) return false;
+  if (doc.children == nullptr) {
+    xmlAddChild(reinterpret_cast<xmlNode*>(&doc), node);
+  } else {
+    xmlAddPrevSibling(doc.children, node);
+  }
+  return true;
+}
+
+class Libxml2Document final : public DomDocument {
+ public:
+  bool LoadXml(OleStringView text) override {
+    const auto guarded = GuardedXmlText(text);
+    if (!guarded) return false;
+    ByteString utf8;
+    AppendUtf8(*guarded, utf8);
+    if (utf8.size() > INT_MAX) return false;
+    const XmlParserContextHolder context(xmlNewParserCtxt());
+    if (context == nullptr) return false;
+    // The text is UTF-8 whatever its declaration names, as MSXML reads a string.
+    XmlDocHolder doc(xmlCtxtReadMemory(context.get(), utf8.data(), static_cast<int>(utf8.size()), nullptr,
+                                       "UTF-8", kSafeOptions));
+    // MSXML refuses an undeclared namespace prefix.
+    if (doc == nullptr || !context->nsWellFormed || doc->intSubset != nullptr || doc->extSubset != nullptr) {
+      return false;
+    }
+    DropIgnorableWhitespace(*doc);
+    const auto declaration = DeclarationOf(utf8);
+    if (declaration && !AddDeclarationNode(*doc, *declaration)) return false;
+    m_doc = std::move(doc);
+    return true;
+  }
+
+  DomNodePtr FirstChild() override { return m_doc == nullptr ? nullptr : Libxml2Node::Wrap(m_doc->children); }
+
+  DomNodePtr CreateElement(OleStringView name) override {
+    name = name.substr(0, name.find(OLECHAR(0)));
+    if (name.empty()) throw _com_error(E_FAIL);
+    XmlNodeHolder element(xmlNewNode(nullptr, BAD_CAST ToUtf8(name).c_str()));
+    if (element == nullptr) throw _com_error(E_OUTOFMEMORY);
+    return Libxml2Node::Own(std::move(element));
+  }
+
+ private:
+  XmlDocHolder m_doc;
+};
+
+}  // namespace
+}  // namespace platform
+
+DomDocumentPtr CreatePlatformDomDocument() { return std::make_unique<platform::Libxml2Document>(); }
+
+}  // namespace kestrune

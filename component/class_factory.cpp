@@ -1,0 +1,32 @@
+#include "component/class_factory.h"
+
+#include <new>
+
+#include "component/com_object.h"
+#include "component/module.h"
+
+namespace kestrune {
+
+HRESULT CComClassFactory::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) {
+  if (ppvObject == nullptr) return E_POINTER;
+  *ppvObject = nullptr;
+  if (pUnkOuter != nullptr && !IsEqualGUID(riid, IID_IUnknown)) return CLASS_E_NOAGGREGATION;
+  return m_creator(pUnkOuter, riid, ppvObject);
+}
+
+HRESULT CComClassFactory::LockServer(BOOL fLock) {
+  if (fLock) {
+    Module().Lock();
+  } else {
+    Module().Unlock();
+  }
+  return S_OK;
+}
+
+IUnknown* NewCachedClassFactory(InstanceCreator creator) {
+  auto* factory = new (std::nothrow) CComObjectCached<CComClassFactory>(creator);
+  if (factory != nullptr) factory->AddRef();
+  return factory;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,30 @@
+// The class factory of one class: an interlocked count and the instance
+// creator it was made for.
+#pragma once
+
+#include "component/interface_map.h"
+#include "component/object_root.h"
+#include "platform/com.h"
+
+namespace kestrune {
+
+using InstanceCreator = HRESULT(STDMETHODCALLTYPE*)(IUnknown* outer, REFIID iid, void** ppv);
+
+class CComClassFactory : public CComObjectRootEx<CComMultiThreadModel>, public IClassFactory {
+ public:
+  using Interfaces = InterfaceMap<InterfaceEntry<IClassFactory, &IID_IClassFactory>>;
+
+  explicit CComClassFactory(InstanceCreator creator) noexcept : m_creator(creator) {}
+
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override;
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL fLock) override;
+
+ private:
+  InstanceCreator m_creator;
+};
+
+// A cached factory for creator holding the cache's reference, or null when
+// memory ran out.
+IUnknown* NewCachedClassFactory(InstanceCreator creator);
+
+}  // namespace kestrune

@@ -1,0 +1,101 @@
+#include "component/kestrune_object.h"
+
+#include "engine/automation_holders.h"
+#include "engine/byte_array.h"
+#include "engine/errors.h"
+
+namespace kestrune {
+namespace {
+
+std::unique_ptr<CWbxmlConverter> MakeEngine() { return std::make_unique<CWbxmlConverter>(); }
+
+// An output the next step stores through; a null one ends the call as a
+// caught exception, leaving what earlier steps wrote.
+template <class T>
+T* Required(T* out) {
+  if (out == nullptr) throw HResultException(E_POINTER);
+  return out;
+}
+
+}  // namespace
+
+CKestrune::CKestrune() noexcept : CKestrune(MakeEngine) {}
+
+CKestrune::CKestrune(EngineFactory createEngine) noexcept {
+  try {
+    m_pEngine = createEngine();
+  } catch (...) {
+    // The object still serves: the engine-backed methods report E_FAIL.
+  }
+}
+
+template <class Work>
+HRESULT CKestrune::Forward(Work&& work) noexcept {
+  try {
+    if (!m_pEngine) return E_FAIL;
+    return work(*m_pEngine);
+  } catch (...) {
+    return E_CAUGHT_EXCEPTION;
+  }
+}
+
+HRESULT CKestrune::CreateExecutePackage(BSTR bstrXml, VARIANT* pvarWbxml) {
+  return Forward([&](CWbxmlConverter& engine) { return engine.BuildExecutePackage(bstrXml, Required(pvarWbxml)); });
+}
+
+HRESULT CKestrune::CreateGetStatusPackage(ULONG dwID, VARIANT* pvarWbxml) {
+  return Forward([&](CWbxmlConverter& engine) { return engine.BuildGetStatusPackage(dwID, Required(pvarWbxml)); });
+}
+
+HRESULT CKestrune::CreateSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG dwMaxObjSize, VARIANT* pvarData,
+                                           VARIANT* pvarWbxml) {
+  return Forward([&](CWbxmlConverter& engine) {
+    return engine.BuildSupplyDataPackage(bstrXml, dwID, dwMaxObjSize, Required(pvarData), Required(pvarWbxml));
+  });
+}
+
+HRESULT CKestrune::CreateRequestDataPackage(BSTR bstrXml, ULONG dwID, VARIANT* pvarWbxml) {
+  return Forward(
+      [&](CWbxmlConverter& engine) { return engine.BuildRequestDataPackage(bstrXml, dwID, Required(pvarWbxml)); });
+}
+
+// Progress value, task ID, XML text and payload, each decoded from the reply
+// on its own; the first failure ends the call with what came before written.
+HRESULT CKestrune::GetStatus(VARIANT varWbxml, ULONG* lpdwID, ULONG* lpdwStatus, BSTR* pbstrXml,
+                             VARIANT* pvarData) {
+  return Forward([&](CWbxmlConverter& engine) -> HRESULT {
+    ScopedVariant data;
+    if (varWbxml.vt == VT_EMPTY) return E_FAIL;
+    std::int32_t count = 0;
+    const TaskMemBytes reply = VariantToBytes(varWbxml, &count);
+    if (!reply) return E_FAIL;
+    HRESULT hr = engine.ReadTaskStatus(reply.get(), count, Required(lpdwStatus));
+    if (FAILED(hr)) return hr;
+    hr = engine.ReadTaskId(reply.get(), count, Required(lpdwID));
+    if (FAILED(hr)) return hr;
+    hr = engine.WbxmlToXml(reply.get(), count, nullptr, Required(pbstrXml));
+    if (FAILED(hr)) return hr;
+    hr = engine.ExtractData(reply.get(), count, data.Get());
+    if (FAILED(hr)) return hr;
+    *Required(pvarData) = data.Release();
+    return hr;
+  });
+}
+
+HRESULT CKestrune::SetVersion(ULONG /*dwVersion*/) { return S_OK; }
+
+HRESULT CKestrune::ConvertToXML(VARIANT varWbxml, BSTR* pbstrXml) {
+  return Forward([&](CWbxmlConverter& engine) -> HRESULT {
+    if (varWbxml.vt == VT_EMPTY) return E_FAIL;
+    std::int32_t count = 0;
+    const TaskMemBytes wbxml = VariantToBytes(varWbxml, &count);
+    if (!wbxml) return E_FAIL;
+    return engine.WbxmlToXml(wbxml.get(), count, nullptr, Required(pbstrXml));
+  });
+}
+
+HRESULT CKestrune::ConvertToWBXML(BSTR bstrXml, VARIANT* pvarWbxml) {
+  return Forward([&](CWbxmlConverter& engine) { return engine.XmlToWbxml(bstrXml, Required(pvarWbxml)); });
+}
+
+}  // namespace kestrune

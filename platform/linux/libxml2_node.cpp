@@ -1,0 +1,137 @@
+#include "platform/linux/libxml2_node.h"
+
+#include <memory>
+#include <string_view>
+
+#include "engine/utf8.h"
+#include "platform/element_path.h"
+#include "platform/linux/libxml2_element_text.h"
+#include "platform/node_type_strings.h"
+
+namespace kestrune::platform {
+namespace {
+
+// Whether the element's name as written (prefix:local, or local alone) is name.
+bool NameIs(const xmlNode& element, std::string_view name) {
+  const std::string_view local = Utf8View(element.name);
+  if (element.ns == nullptr || element.ns->prefix == nullptr) return name == local;
+  const std::string_view prefix = Utf8View(element.ns->prefix);
+  return name.size() == prefix.size() + 1 + local.size() && name.substr(0, prefix.size()) == prefix &&
+         name[prefix.size()] == ':' && name.substr(prefix.size() + 1) == local;
+}
+
+xmlNode* FirstChildElementNamed(const xmlNode& parent, std::string_view name) {
+  for (xmlNode* child = parent.children; child != nullptr; child = child->next) {
+    if (child->type == XML_ELEMENT_NODE && NameIs(*child, name)) return child;
+  }
+  return nullptr;
+}
+
+bool IsSelfOrAncestor(const xmlNode& candidate, const xmlNode& node) {
+  for (const xmlNode* up = &node; up != nullptr; up = up->parent) {
+    if (up == &candidate) return true;
+  }
+  return false;
+}
+
+// Makes child the last child of parent. Linked here because xmlAddChild
+// merges a text child into a text neighbour and frees it.
+void LinkAsLastChild(xmlNode& parent, xmlNode& child) {
+  xmlUnlinkNode(&child);
+  if (child.doc != parent.doc) xmlSetTreeDoc(&child, parent.doc);
+  child.parent = &parent;
+  child.prev = parent.last;
+  child.next = nullptr;
+  if (parent.last != nullptr) {
+    parent.last->next = &child;
+  } else {
+    parent.children = &child;
+  }
+  parent.last = &child;
+}
+
+}  // namespace
+
+DomNodePtr Libxml2Node::Wrap(xmlNode* node) {
+  if (node == nullptr) return nullptr;
+  return std::make_unique<Libxml2Node>(node);
+}
+
+DomNodePtr Libxml2Node::Own(XmlNodeHolder element) {
+  auto handle = std::make_unique<Libxml2Node>(element.get());
+  handle->m_detached = std::move(element);
+  return handle;
+}
+
+OleString Libxml2Node::NodeTypeString() { return NodeTypeStringOf(m_node->type); }
+
+OleString Libxml2Node::NodeName() {
+  switch (m_node->type) {
+    case XML_ELEMENT_NODE: {
+      OleString name;
+      if (m_node->ns != nullptr && m_node->ns->prefix != nullptr) {
+        AppendUtf16(Utf8View(m_node->ns->prefix), name);
+        name.push_back(OLECHAR(':'));
+      }
+      AppendUtf16(Utf8View(m_node->name), name);
+      return name;
+    }
+    case XML_TEXT_NODE: return OLESTR("#text");
+    case XML_CDATA_SECTION_NODE: return OLESTR("#cdata-section");
+    case XML_COMMENT_NODE: return OLESTR("#comment");
+    case XML_DOCUMENT_NODE: return OLESTR("#document");
+    case XML_DOCUMENT_FRAG_NODE: return OLESTR("#document-fragment");
+    default: return FromUtf8(Utf8View(m_node->name));
+  }
+}
+
+OleString Libxml2Node::Text() {
+  switch (m_node->type) {
+    case XML_ELEMENT_NODE: return FromUtf8(ElementText(*m_node));
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE: return FromUtf8(Utf8View(m_node->content));
+    default: return OleString();
+  }
+}
+
+DomNodeListPtr Libxml2Node::ChildNodes() { return std::make_unique<Libxml2NodeList>(m_node->children); }
+
+HRESULT Libxml2Node::SelectSingleNode(OleStringView path, DomNodePtr& found) {
+  found.reset();
+  const ByteString utf8 = ToUtf8(path);
+  // A path with an unpaired surrogate cannot name an element exactly.
+  if (FromUtf8(utf8) != path) return S_FALSE;
+  xmlNode* current = m_node;
+  const bool selected = ForEachPathStep(std::string_view(utf8), [&](std::string_view step) {
+    current = FirstChildElementNamed(*current, step);
+    return current != nullptr;
+  });
+  if (!selected) return S_FALSE;
+  found = Wrap(current);
+  return S_OK;
+}
+
+HRESULT Libxml2Node::AppendChild(DomNode& child) {
+  auto* node = dynamic_cast<Libxml2Node*>(&child);
+  if (node == nullptr) return E_INVALIDARG;
+  xmlNode& moved = *node->m_node;
+  // Only elements take children; a node of another document keeps strings
+  // of that document; a node cannot go below itself.
+  if (m_node->type != XML_ELEMENT_NODE || (moved.doc != nullptr && moved.doc != m_node->doc) ||
+      IsSelfOrAncestor(moved, *m_node)) {
+    return E_FAIL;
+  }
+  LinkAsLastChild(*m_node, moved);
+  static_cast<void>(node->m_detached.release());  // the tree owns it now
+  return S_OK;
+}
+
+DomNodePtr Libxml2NodeList::NextNode() {
+  xmlNode* const node = m_next;
+  if (node != nullptr) m_next = node->next;
+  return Libxml2Node::Wrap(node);
+}
+
+}  // namespace kestrune::platform

@@ -1,0 +1,110 @@
+#include "platform/xml_load_guard.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace kestrune::platform {
+namespace {
+
+constexpr std::size_t kNone = OleStringView::npos;
+
+bool IsHighSurrogate(OLECHAR c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(OLECHAR c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsSurrogate(OLECHAR c) { return (c & 0xF800) == 0xD800; }
+
+// Whether a block of kBlock units holds a NUL or a surrogate (a loop of fixed
+// length, which the compiler vectorises).
+constexpr std::size_t kBlock = 32;
+bool BlockNeedsCheck(const OLECHAR* block) {
+  unsigned found = 0;
+  for (std::size_t k = 0; k < kBlock; ++k) found |= (block[k] == 0) | IsSurrogate(block[k]);
+  return found != 0;
+}
+
+// The length of text up to its first NUL, or kNone when a surrogate stands
+// unpaired before it.
+std::size_t LoadableLength(OleStringView text) {
+  std::size_t i = 0;
+  for (;;) {
+    while (i + kBlock <= text.size() && !BlockNeedsCheck(text.data() + i)) i += kBlock;
+    const std::size_t end = std::min(text.size(), i + kBlock);
+    if (i == end) return text.size();
+    for (; i < end; ++i) {
+      if (text[i] == 0) return i;
+      if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+        ++i;
+      } else if (IsSurrogate(text[i])) {
+        return kNone;
+      }
+    }
+  }
+}
+
+// True if text holds the ASCII literal at position at.
+bool HasAt(OleStringView text, std::size_t at, std::string_view literal) {
+  if (text.size() - at < literal.size()) return false;
+  for (std::size_t i = 0; i < literal.size(); ++i) {
+    if (text[at + i] != static_cast<OLECHAR>(literal[i])) return false;
+  }
+  return true;
+}
+
+// The position just after the first end literal at or after from, or kNone.
+std::size_t SkipPast(OleStringView text, std::size_t from, std::string_view end) {
+  for (std::size_t i = text.find(static_cast<OLECHAR>(end[0]), from); i != kNone;
+       i = text.find(static_cast<OLECHAR>(end[0]), i + 1)) {
+    if (HasAt(text, i, end)) return i + end.size();
+  }
+  return kNone;
+}
+
+// The position of the ">" that closes the start tag whose name begins at
+// from (a ">" inside a quoted attribute value does not close it), or kNone.
+std::size_t EndOfStartTag(OleStringView text, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const OLECHAR c = text[i];
+    if (c == '>') return i;
+    if (c == '"' || c == '\'') {
+      i = text.find(c, i + 1);
+      if (i == kNone) return kNone;
+    }
+  }
+  return kNone;
+}
+
+}  // namespace
+
+std::optional<OleStringView> GuardedXmlText(OleStringView text) {
+  const std::size_t length = LoadableLength(text);
+  if (length == kNone) return std::nullopt;
+  text = text.substr(0, length);
+  int depth = 0;
+  for (std::size_t i = text.find(OLECHAR('<')); i != kNone; i = text.find(OLECHAR('<'), i)) {
+    switch (i + 1 < text.size() ? text[i + 1] : OLECHAR(0)) {
+      case '!':
+        if (HasAt(text, i, "<!--")) {
+          i = SkipPast(text, i + 4, "-->");
+        } else if (HasAt(text, i, "<![CDATA[")) {
+          i = SkipPast(text, i + 9, "]]>");
+        } else {
+          return std::nullopt;
+        }
+        break;
+      case '?':
+        i = SkipPast(text, i + 2, "?>");
+        break;
+      case '/':
+        --depth;
+        i = text.find(OLECHAR('>'), i + 2);
+        break;
+      default:
+        i = EndOfStartTag(text, i + 1);
+        if (++depth > kMaxElementDepth) return std::nullopt;
+        if (i != kNone && text[i - 1] == '/') --depth;
+        break;
+    }
+  }
+  return text;
+}
+
+}  // namespace kestrune::platform

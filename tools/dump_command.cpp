@@ -1,0 +1,49 @@
+// kestrune dump: a token-by-token listing of a WBXML stream.
+#include "tools/command.h"
+#include "tools/file_input.h"
+#include "tools/file_output.h"
+#include "tools/wbxml_dump.h"
+
+namespace kestrune::cli {
+namespace {
+
+void RunDump(const Arguments& arguments) {
+  const ByteString stream = ReadWholeInput(arguments.InputOrStdin());
+  OutputFile out("-");
+  DumpWbxml(stream, [&out](std::string_view line) {
+    out.Write(line);
+    out.Write("\n");
+  });
+  out.Close();
+}
+
+}  // namespace
+
+const Command kDumpCommand{
+    "dump",
+    "list a WBXML stream token by token",
+    R"(Usage: kestrune dump [FILE|-]
+
+Lists a WBXML stream one item per line, read the way the component's decoder
+reads it: the offset (hex), the raw bytes (the first 8, then ..), and what
+they mean, indented by the depth of open elements.
+
+  HEADER   the header 02 81 0F 6A 00 at offset 0
+  SKIP     any other 0x02: the decoder passes over it and 4 bytes unread
+  TAG      an element: its name, +content when it opens content (token + 0x40)
+  END      0x01: the element it closes
+  OPAQUE   0xC3: its length and a printable preview (others shown as .);
+           after an opening Data tag, the Data payload
+  UNKNOWN  a token that names no element: no text, nothing opened
+
+An OPAQUE that runs past the end of the stream ends the listing, since the
+decoder then rejects the whole stream; elements still open at the end are
+named. Without FILE, or with -, stdin is read.
+)",
+    {},
+    0,
+    1,
+    RunDump,
+};
+
+}  // namespace kestrune::cli

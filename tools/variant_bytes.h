@@ -1,0 +1,18 @@
+// Bytes in and out of the component's byte-array VARIANTs.
+#pragma once
+
+#include <string_view>
+
+#include "engine/automation_holders.h"
+#include "engine/ole_string.h"
+
+namespace kestrune::cli {
+
+// The bytes of a byte-array VARIANT; empty for VT_EMPTY or an empty array.
+ByteString BytesOf(const VARIANT& variant);
+
+// Stores bytes in variant as a byte array, or leaves it VT_EMPTY for none;
+// throws CliError(kInternal) when the array cannot be made.
+void StoreBytes(std::string_view bytes, ScopedVariant& variant);
+
+}  // namespace kestrune::cli

@@ -1,0 +1,15 @@
+// A protocol analyser's view of a WBXML stream: one line per item, read the
+// way the decoder reads it.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace kestrune::cli {
+
+// Calls writeLine for each line (without its line break): the offset, the
+// raw bytes (the first 8, then ".."), and the meaning, indented by depth.
+// A truncated or oversized OPAQUE ends the listing, as it ends the decoder.
+void DumpWbxml(std::string_view stream, const std::function<void(std::string_view)>& writeLine);
+
+}  // namespace kestrune::cli

@@ -1,0 +1,68 @@
+#include "tools/wbxml_reading.h"
+
+#include "engine/utf8.h"
+#include "tools/call_result.h"
+#include "tools/exit_status.h"
+#include "tools/kestrune_component.h"
+#include "tools/variant_bytes.h"
+
+namespace kestrune::cli {
+namespace {
+
+// Progress values GetStatus is called with: a value it leaves as it was
+// passed, under both, is one the reply does not give.
+constexpr ULONG kFirstProgressProbe = 0;
+constexpr ULONG kSecondProgressProbe = 1;
+
+// One GetStatus call with the outputs it writes.
+struct StatusCall {
+  explicit StatusCall(ULONG progressProbe) : progress(progressProbe) {}
+  void Run(const ComPtr<IKestrune>& kestrune, const VARIANT& wbxml) {
+    hr = kestrune->GetStatus(wbxml, &taskId, &progress, xml.Out(), data.Get());
+  }
+
+  HRESULT hr = E_FAIL;
+  ULONG taskId = 0;
+  ULONG progress;
+  UniqueBstr xml;
+  ScopedVariant data;
+};
+
+}  // namespace
+
+ByteString ConvertToXml(const ByteString& wbxml, const std::string& source) {
+  if (wbxml.empty()) throw CliError(ExitCode::kConversion, source + ": empty input, no WBXML to read");
+  ScopedVariant bytes;
+  StoreBytes(wbxml, bytes);
+  const ComPtr<IKestrune> kestrune = CreateKestrune();
+  UniqueBstr xml;
+  CheckCall(kestrune->ConvertToXML(bytes.Ref(), xml.Out()), source, "ConvertToXML",
+            {{E_FAIL, "the stream is malformed: an OPAQUE runs past its end or is longer than 2147483647 bytes "
+                      "(see 'kestrune dump')"}});
+  return ToUtf8(xml.View());
+}
+
+ReplyReading ReadReply(const ByteString& wbxml, const std::string& source) {
+  ConvertToXml(wbxml, source);
+  ScopedVariant bytes;
+  StoreBytes(wbxml, bytes);
+  const ComPtr<IKestrune> reader = CreateKestrune();
+  StatusCall first(kFirstProgressProbe);
+  first.Run(reader, bytes.Ref());
+  CheckCall(first.hr, source, "GetStatus",
+            {{E_FAIL, "the reply's XML is not well-formed, or has no Status/Task with an ID (see 'kestrune decode')"}});
+  ReplyReading reading;
+  reading.taskId = first.taskId;
+  reading.progress = first.progress;
+  if (first.progress == kFirstProgressProbe) {
+    StatusCall second(kSecondProgressProbe);
+    second.Run(reader, bytes.Ref());
+    CheckCall(second.hr, source, "GetStatus");
+    if (second.progress == kSecondProgressProbe) reading.progress.reset();
+  }
+  reading.xml = std::move(first.xml);
+  if (first.data.Ref().vt != VT_EMPTY) reading.data = BytesOf(first.data.Ref());
+  return reading;
+}
+
+}  // namespace kestrune::cli
