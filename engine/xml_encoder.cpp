@@ -17,6 +17,8 @@ constexpr OleStringView kDataName = OLESTR("Data");
 constexpr OleStringView kTextNode = OLESTR("text");
 constexpr OleStringView kElementNode = OLESTR("element");
 
+constexpr std::size_t kPlaceholderSlack = 512;
+
 char Byte(BYTE value) { return static_cast<char>(value); }
 
 // Where the first "<Data>" and the first "</Data>" of a text begin.
@@ -126,6 +128,9 @@ ByteString CWbxmlConverter::EncodeNode(DomNode& node, std::int32_t n) {
   if (m_pTagTable == nullptr) throw HResultException(E_FAIL);
   try {
     ByteString body;
+    // A placeholder dominates the size: room for it, the framing around it
+    // and a header put in front, so the buffer grows no more.
+    if (n > 0) body.reserve(static_cast<std::size_t>(n) + kPlaceholderSlack);
     BodyWriter(*m_pTagTable, n, body).Write(node);
     return body;
   } catch (const std::bad_alloc&) {
