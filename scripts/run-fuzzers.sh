@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
 # Usage: run-fuzzers.sh [SECONDS]
 # Builds the libFuzzer targets and runs each for SECONDS (all at once), first
-# over the kept regression inputs in fuzz/corpus/NAME.
+# over the kept regression inputs in fuzz/corpus/NAME, with the dictionary
+# that suits its input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"
+dictionary_for() {
+  case "$1" in
+    decoder|status_reply) echo fuzz/wbxml.dict ;;
+    encoder) echo fuzz/xml.dict ;;
+  esac
+}
 pids=()
 names=()
 for fuzzer in build/fuzz/fuzz/*_fuzzer; do
   name=$(basename "$fuzzer" _fuzzer)
   work=build/fuzz/corpus/$name
   mkdir -p "$work"
-  "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
-    -artifact_prefix=build/fuzz/"$name"- "$work" "fuzz/corpus/$name" >build/fuzz/"$name".log 2>&1 &
+  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0
+    -artifact_prefix=build/fuzz/"$name"-)
+  dictionary=$(dictionary_for "$name")
+  [ -z "$dictionary" ] || options+=(-dict="$dictionary")
+  "$fuzzer" "${options[@]}" "$work" "fuzz/corpus/$name" >build/fuzz/"$name".log 2>&1 &
   pids+=($!)
   names+=("$name")
 done

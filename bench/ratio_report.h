@@ -1,0 +1,51 @@
+// Targets that compare benchmarks of one run: the console report, followed by
+// a table of the ratios with their targets.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace kestrune::bench {
+
+// Counter holding the bytes of work in one iteration; throughputs derive from it.
+inline constexpr char kBytesCounter[] = "bytes";
+
+enum class Reading {
+  TimeRatio,   // time(subject) / time(baseline), at most target
+  SpeedRatio,  // time(baseline) / time(subject), at least target
+  GBPerSecond, // subject's bytes per second / 1e9, at least target (no baseline)
+};
+
+struct Comparison {
+  std::string label;
+  std::string subject;   // benchmark names as reported, e.g. "Decode/100000"
+  std::string baseline;  // empty for GBPerSecond
+  Reading reading;
+  double target;
+};
+
+// Adds a row to the table; returns true so that it can initialise a static.
+bool AddComparison(Comparison comparison);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // Tabular, coloured only on a terminal.
+  RatioReporter();
+  void ReportRuns(const std::vector<Run>& runs) override;
+  void Finalize() override;
+  // Whether every comparison that could be evaluated met its target.
+  bool AllMet() const { return m_allMet; }
+
+ private:
+  struct Measured {
+    double seconds;  // real time per iteration
+    double bytes;    // kBytesCounter, 0 when absent
+  };
+  std::map<std::string, Measured> m_measured;
+  bool m_allMet = true;
+};
+
+}  // namespace kestrune::bench

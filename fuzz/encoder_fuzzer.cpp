@@ -1,0 +1,67 @@
+// Any text through XmlToWbxml: the bytes taken as UTF-16 code units, and the
+// bytes taken as UTF-8 and converted. A text that fails must leave the engine
+// able to convert the next well-formed one.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "engine/errors.h"
+#include "engine/utf8.h"
+#include "engine/wbxml_converter.h"
+#include "engine/wbxml_framing.h"
+#include "fuzz/fuzz_support.h"
+
+namespace kestrune::fuzz {
+namespace {
+
+bool StartsWithHeader(const ByteString& stream) {
+  return stream.size() >= wbxml::kHeaderSize &&
+         std::memcmp(stream.data(), wbxml::kHeader, wbxml::kHeaderSize) == 0;
+}
+
+// HRESULT of XmlToWbxml, with the stream checked on success.
+HRESULT Encode(CWbxmlConverter& engine, BSTR text, ByteString* stream) {
+  VARIANT out = Sentinel();
+  HRESULT hr = E_FAIL;
+  try {
+    hr = engine.XmlToWbxml(text, &out);
+  } catch (const HResultException&) {
+    // What the interface method reports as E_CAUGHT_EXCEPTION.
+    hr = E_CAUGHT_EXCEPTION;
+  }
+  if (hr == S_FALSE) {
+    KESTRUNE_FUZZ_CHECK(BytesOf(out, stream));
+    KESTRUNE_FUZZ_CHECK(StartsWithHeader(*stream));
+    VariantClear(&out);
+  } else {
+    KESTRUNE_FUZZ_CHECK(hr == E_FAIL || hr == E_CAUGHT_EXCEPTION);
+    KESTRUNE_FUZZ_CHECK(IsSentinel(out));
+  }
+  return hr;
+}
+
+void EncodeAndRecover(CWbxmlConverter& engine, OleStringView text) {
+  UniqueBstr bstr = UniqueBstr::Copy(text);
+  ByteString stream;
+  if (Encode(engine, bstr.Get(), &stream) == S_FALSE) return;
+  static const UniqueBstr wellFormed = UniqueBstr::Copy(OLESTR("<Vornal><ID>12</ID></Vornal>"));
+  KESTRUNE_FUZZ_CHECK(Encode(engine, wellFormed.Get(), &stream) == S_FALSE);
+  KESTRUNE_FUZZ_CHECK(stream == ByteString("\x02\x81\x0F\x6A\x00\x4B\x5A\xC3\x02\x31\x32\x01\x01", 13));
+}
+
+}  // namespace
+}  // namespace kestrune::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kestrune;
+  fuzz::EnterApartment();
+  CWbxmlConverter& engine = fuzz::CarriedEngine();
+  OleString units(size / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    units[i] = static_cast<OLECHAR>(data[2 * i] | (data[2 * i + 1] << 8));
+  }
+  fuzz::EncodeAndRecover(engine, units);
+  fuzz::EncodeAndRecover(engine, FromUtf8(std::string_view(reinterpret_cast<const char*>(data), size)));
+  return 0;
+}

@@ -1,0 +1,190 @@
+// BuildSupplyDataPackage with a fragment, ID, dwMaxObjSize and payload chosen
+// by the input, called again with the remainder for a few rounds. On success
+// the package carries the chunk and pvarData holds exactly the remainder; on
+// failure pvarData holds exactly what the caller passed and pvarWbxml is not
+// written; after a failure the engine still builds a good package.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/utf8.h"
+#include "engine/wbxml_converter.h"
+#include "engine/wbxml_framing.h"
+#include "fuzz/fragment_generator.h"
+#include "fuzz/fuzz_support.h"
+
+namespace kestrune::fuzz {
+namespace {
+
+constexpr int kMaxCalls = 8;
+constexpr std::int32_t kMaxPayload = 20'000;
+
+OleString ChooseXml(FuzzedDataProvider& input) {
+  switch (input.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+    case 1: {
+      OleString xml = GenerateFragment(input);
+      return u"<SID>" + xml + u"</SID>" + GenerateFragment(input);
+    }
+    case 2:
+      return GenerateFragment(input);
+    default:
+      return FromUtf8(input.ConsumeRandomLengthString(256));
+  }
+}
+
+ULONG ChooseId(FuzzedDataProvider& input) {
+  switch (input.ConsumeIntegralInRange(0, 2)) {
+    case 0: return 0;
+    case 1: return input.ConsumeIntegralInRange<ULONG>(1, 1000);
+    default: return input.ConsumeIntegral<ULONG>();
+  }
+}
+
+ULONG ChooseMaxObjSize(FuzzedDataProvider& input) {
+  switch (input.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+    case 1: return 256 + input.ConsumeIntegralInRange<ULONG>(0, 400);
+    case 2: return 256 + input.ConsumeIntegralInRange<ULONG>(0, 70'000);
+    default: return input.ConsumeIntegral<ULONG>();
+  }
+}
+
+// What the caller passes in pvarData: nothing, an empty array, a value that
+// holds no array, or a byte array of the payload.
+void ChoosePayload(FuzzedDataProvider& input, VARIANT* data) {
+  VariantInit(data);
+  switch (input.ConsumeIntegralInRange(0, 7)) {
+    case 0:
+      return;
+    case 1:
+      BytesToVariant(nullptr, 0, data);
+      return;
+    case 2:
+      data->vt = VT_I4;
+      data->lVal = 42;
+      return;
+    default: {
+      const auto length = input.ConsumeIntegralInRange<std::int32_t>(0, kMaxPayload);
+      std::vector<BYTE> payload = input.ConsumeBytes<BYTE>(static_cast<std::size_t>(length));
+      if (payload.empty()) payload.push_back(0x4C);
+      for (std::size_t i = payload.size(); i < static_cast<std::size_t>(length); ++i) {
+        payload.push_back(payload[i % (i / 2 + 1)]);
+      }
+      BytesToVariant(payload.data(), static_cast<std::int32_t>(payload.size()), data);
+    }
+  }
+}
+
+// The caller's side of one call: what pvarData held before.
+struct Passed {
+  VARTYPE vt;
+  LONG lVal;
+  ByteString bytes;
+};
+
+Passed Snapshot(const VARIANT& data) {
+  Passed passed{data.vt, data.vt == VT_I4 ? data.lVal : 0, {}};
+  BytesOf(data, &passed.bytes);
+  return passed;
+}
+
+bool Holds(const VARIANT& data, const Passed& passed) {
+  if (data.vt != passed.vt) return false;
+  if (data.vt == VT_I4) return data.lVal == passed.lVal;
+  ByteString bytes;
+  return data.vt != (VT_ARRAY | VT_UI1) || (BytesOf(data, &bytes) && bytes == passed.bytes);
+}
+
+// n of the package split, saturated as the builder does for large sizes.
+std::int64_t ChunkLimit(ULONG dwMaxObjSize) {
+  return std::min<std::int64_t>(static_cast<std::int64_t>(dwMaxObjSize) - 256, INT32_MAX);
+}
+
+// True if package holds 4C C3 mb(c), the chunk, then END.
+bool CarriesChunk(const ByteString& package, const ByteString& chunk) {
+  const ByteString head =
+      ByteString("\x4C\xC3", 2) + wbxml::AppendMbUInt32(static_cast<std::int32_t>(chunk.size()));
+  const ByteString framed = head + chunk + ByteString(1, '\x01');
+  return package.find(framed) != ByteString::npos;
+}
+
+// One call; false when the build failed (after checking the failure).
+bool SupplyOnce(CWbxmlConverter& engine, BSTR xml, ULONG id, ULONG maxObjSize, VARIANT* data) {
+  const Passed passed = Snapshot(*data);
+  const std::int64_t length = static_cast<std::int64_t>(passed.bytes.size());
+  VARIANT package = Sentinel();
+  HRESULT hr = E_FAIL;
+  try {
+    hr = engine.BuildSupplyDataPackage(xml, id, maxObjSize, data, &package);
+  } catch (const HResultException&) {
+    hr = E_CAUGHT_EXCEPTION;
+  }
+  const std::int64_t n = ChunkLimit(maxObjSize);
+  if (n < 0 || (n == 0 && length > 0)) KESTRUNE_FUZZ_CHECK(hr == E_INVALIDARG);
+  if (hr != S_FALSE) {
+    KESTRUNE_FUZZ_CHECK(FAILED(hr));
+    KESTRUNE_FUZZ_CHECK(Holds(*data, passed));
+    KESTRUNE_FUZZ_CHECK(IsSentinel(package));
+    return false;
+  }
+  ByteString stream;
+  KESTRUNE_FUZZ_CHECK(BytesOf(package, &stream));
+  VariantClear(&package);
+  KESTRUNE_FUZZ_CHECK(stream.compare(0, wbxml::kHeaderSize, ByteString(reinterpret_cast<const char*>(wbxml::kHeader),
+                                                                        wbxml::kHeaderSize)) == 0);
+  const auto chunk = static_cast<std::size_t>(std::min(length, n));
+  if (chunk > 0) KESTRUNE_FUZZ_CHECK(CarriesChunk(stream, passed.bytes.substr(0, chunk)));
+  if (length > n) {
+    ByteString remainder;
+    KESTRUNE_FUZZ_CHECK(BytesOf(*data, &remainder));
+    KESTRUNE_FUZZ_CHECK(remainder == passed.bytes.substr(chunk));
+  } else {
+    KESTRUNE_FUZZ_CHECK(data->vt == VT_EMPTY);
+  }
+  return true;
+}
+
+// The first call of the worked example: task 3, <SID>7</SID>, n = 3.
+void ExpectWorkedPackage(CWbxmlConverter& engine) {
+  static const UniqueBstr xml = UniqueBstr::Copy(OLESTR("<SID>7</SID>"));
+  const BYTE payload[] = {0xAA, 0xBB, 0xCC, 0xDD, 0xEE};
+  ScopedVariant data;
+  BytesToVariant(payload, sizeof payload, data.Get());
+  ScopedVariant package;
+  KESTRUNE_FUZZ_CHECK(engine.BuildSupplyDataPackage(xml.Get(), 3, 259, data.Get(), package.Get()) == S_FALSE);
+  ByteString stream;
+  KESTRUNE_FUZZ_CHECK(BytesOf(package.Ref(), &stream));
+  KESTRUNE_FUZZ_CHECK(stream == ByteString("\x02\x81\x0F\x6A\x00\x4B\x53\x5A\xC3\x01\x33\x01\x72\x6F\xC3\x01\x37"
+                                           "\x4C\xC3\x03\xAA\xBB\xCC\x01\x23\x01\x01\x01\x01",
+                                           29));
+  ByteString remainder;
+  KESTRUNE_FUZZ_CHECK(BytesOf(data.Ref(), &remainder) && remainder == ByteString("\xDD\xEE", 2));
+}
+
+}  // namespace
+}  // namespace kestrune::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  using namespace kestrune;
+  fuzz::EnterApartment();
+  CWbxmlConverter& engine = fuzz::CarriedEngine();
+  FuzzedDataProvider input(bytes, size);
+  const ULONG id = fuzz::ChooseId(input);
+  const ULONG maxObjSize = fuzz::ChooseMaxObjSize(input);
+  const UniqueBstr xml = UniqueBstr::Copy(fuzz::ChooseXml(input));
+  ScopedVariant data;
+  fuzz::ChoosePayload(input, data.Get());
+  bool built = true;
+  for (int call = 0; built && call < fuzz::kMaxCalls; ++call) {
+    built = fuzz::SupplyOnce(engine, xml.Get(), id, maxObjSize, data.Get());
+    if (data.Ref().vt == VT_EMPTY) break;
+  }
+  if (!built) fuzz::ExpectWorkedPackage(engine);
+  return 0;
+}
