@@ -5,19 +5,32 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
+mkdir -p build
+results=build/test-results.log
+: >"$results"
+
+run_ctest() {
+  ctest --preset "$1" -j"$jobs" | tee -a "$results"
+}
 
 for preset in linux linux-asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
-  ctest --preset "$preset" -j"$jobs"
+  run_ctest "$preset"
 done
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs"
 tests/wine/session.sh start build/windows
 trap 'tests/wine/session.sh stop build/windows' EXIT
-ctest --preset windows -j"$jobs"
+run_ctest windows
 tests/wine/session.sh stop build/windows
 trap - EXIT
 
-scripts/run-fuzzers.sh "${FUZZ_SECONDS:-60}"
+scripts/run-fuzzers.sh "${FUZZ_SECONDS:-60}" | tee -a "$results"
+
+# One closing line over every run above (each would have stopped the script on a failure).
+passed=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' "$results" |
+  awk '{p += $1 - $2} END {print p + 0}')
+fuzzed=$(grep -c '^fuzz .*: ok' "$results" || true)
+echo "all: $((passed + fuzzed)) passed, 0 failed"
