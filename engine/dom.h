@@ -11,6 +11,9 @@
 //  - a text with a DOCTYPE, or nested deeper than 256, does not load, and no
 //    external entity or DTD is ever fetched.
 // Calls documented as throwing raise _com_error when the parser fails.
+// A handle to a node of a loaded tree must not be used once its document is
+// reloaded or destroyed, though destroying the handle is always safe; an
+// element from CreateElement belongs to its handle until it is appended.
 #pragma once
 
 #include <functional>
@@ -56,8 +59,8 @@ class DomNode {
 class DomDocument {
  public:
   virtual ~DomDocument() = default;
-  // True if the text was well-formed and now fills the document, replacing
-  // its former content. On false the document stays usable.
+  // True if the text (up to its first NUL) was well-formed and now fills the
+  // document, replacing its former content. On false the document stays usable.
   virtual bool LoadXml(OleStringView text) = 0;
   // First child of the document; an XML declaration counts as a
   // processing-instruction node named "xml". Throws.

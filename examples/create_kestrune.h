@@ -3,7 +3,7 @@
 // libkestrune64.so exports on Linux.
 #pragma once
 
-#include "component/com_ptr.h"
+#include "platform/com_ptr.h"
 #include "kestrune.h"
 
 namespace kestrune::example {

@@ -17,9 +17,9 @@ void CheckCreation(HRESULT hr, const char* step) {
 
 ComPtr<IKestrune> CreateKestrune() {
   ComPtr<IClassFactory> factory;
-  CheckCreation(DllGetClassObject(CLSID_Kestrune, IID_IClassFactory, factory.Out()), "DllGetClassObject");
+  CheckCreation(DllGetClassObject(CLSID_Kestrune, IID_IClassFactory, factory.OutVoid()), "DllGetClassObject");
   ComPtr<IKestrune> instance;
-  CheckCreation(factory->CreateInstance(nullptr, IID_IKestrune, instance.Out()), "CreateInstance");
+  CheckCreation(factory->CreateInstance(nullptr, IID_IKestrune, instance.OutVoid()), "CreateInstance");
   return instance;
 }
 

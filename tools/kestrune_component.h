@@ -3,7 +3,7 @@
 #pragma once
 
 #include "kestrune.h"
-#include "tools/com_ptr.h"
+#include "platform/com_ptr.h"
 
 namespace kestrune::cli {
 

@@ -6,7 +6,7 @@
 
 #include <new>
 
-#include "component/com_ptr.h"
+#include "platform/com_ptr.h"
 #include "component/module.h"
 #include "component/registrar.h"
 #include "component/win/classes_root_editor.h"

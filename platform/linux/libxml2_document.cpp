@@ -91,6 +91,11 @@ class Libxml2Document final : public DomDocument {
 }  // namespace
 }  // namespace platform
 
-DomDocumentPtr CreatePlatformDomDocument() { return std::make_unique<platform::Libxml2Document>(); }
+DomDocumentPtr CreatePlatformDomDocument() {
+  // libxml2 must be set up once before threads may use it side by side.
+  static const bool initialized = (xmlInitParser(), true);
+  static_cast<void>(initialized);
+  return std::make_unique<platform::Libxml2Document>();
+}
 
 }  // namespace kestrune

@@ -7,7 +7,7 @@
 #include "engine/automation_holders.h"
 #include "engine/dom.h"
 #include "engine/errors.h"
-#include "platform/win/com_ptr.h"
+#include "platform/com_ptr.h"
 #include "platform/win/msxml_node.h"
 #include "platform/xml_load_guard.h"
 
@@ -53,7 +53,7 @@ bool MakeLoadsSafe(IXMLDOMDocument* document) {
     return false;
   }
   ComPtr<IXMLDOMDocument2> document2;
-  if (SUCCEEDED(document->QueryInterface(IID_IXMLDOMDocument2, reinterpret_cast<void**>(document2.Out())))) {
+  if (SUCCEEDED(document->QueryInterface(IID_IXMLDOMDocument2, document2.OutVoid()))) {
     ScopedVariant prohibit;
     prohibit.Get()->vt = VT_BOOL;
     prohibit.Get()->boolVal = VARIANT_TRUE;
@@ -67,9 +67,9 @@ bool MakeLoadsSafe(IXMLDOMDocument* document) {
 }  // namespace platform
 
 DomDocumentPtr CreatePlatformDomDocument() {
-  platform::ComPtr<IXMLDOMDocument> document;
+  ComPtr<IXMLDOMDocument> document;
   if (FAILED(CoCreateInstance(CLSID_DOMDocument30, nullptr, platform::kAnyContext, IID_IXMLDOMDocument,
-                              reinterpret_cast<void**>(document.Out()))) ||
+                              document.OutVoid())) ||
       !document || !platform::MakeLoadsSafe(document.Get())) {
     return nullptr;
   }

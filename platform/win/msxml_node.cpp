@@ -75,7 +75,7 @@ OleString MsxmlNode::Text() {
   ThrowIfDomFailed(m_node->get_nodeType(&type));
   if (IsCharacterData(type)) {
     ComPtr<IXMLDOMCharacterData> data;
-    ThrowIfDomFailed(m_node->QueryInterface(IID_IXMLDOMCharacterData, reinterpret_cast<void**>(data.Out())));
+    ThrowIfDomFailed(m_node->QueryInterface(IID_IXMLDOMCharacterData, data.OutVoid()));
     UniqueBstr characters;
     ThrowIfDomFailed(data->get_data(characters.Out()));
     return OleString(characters.View());
@@ -122,7 +122,7 @@ HRESULT MsxmlNode::SelectSingleNode(OleStringView path, DomNodePtr& found) {
 HRESULT MsxmlNode::AppendChild(DomNode& child) {
   auto* node = dynamic_cast<MsxmlNode*>(&child);
   if (node == nullptr) return E_INVALIDARG;
-  // Only elements take children; MSXML under Wine would accept a text node.
+  // Only elements take children (MSXML under Wine would let a text node take one).
   DOMNodeType type = NODE_INVALID;
   const HRESULT hr = m_node->get_nodeType(&type);
   if (FAILED(hr)) return hr;

@@ -5,7 +5,7 @@
 #include <msxml2.h>
 
 #include "engine/dom.h"
-#include "platform/win/com_ptr.h"
+#include "platform/com_ptr.h"
 
 namespace kestrune::platform {
 

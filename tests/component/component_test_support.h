@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "component/com_ptr.h"
+#include "platform/com_ptr.h"
 #include "component_paths.h"
 #include "kestrune.h"
 #include "platform/com.h"

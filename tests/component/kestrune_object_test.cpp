@@ -1,7 +1,7 @@
 // CKestrune's frame with an engine made to fail: no engine at all, an engine
 // whose DOM runs out of memory, and outputs that are null pointers.
 #include "component/com_object.h"
-#include "component/com_ptr.h"
+#include "platform/com_ptr.h"
 #include "component/kestrune_object.h"
 #include "engine/automation_holders.h"
 #include "engine/errors.h"

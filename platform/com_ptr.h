@@ -1,4 +1,4 @@
-// Owns one reference to an interface and releases it when done.
+// Owns one reference to a COM interface (anything with AddRef and Release).
 #pragma once
 
 #include <utility>
@@ -11,12 +11,12 @@ class ComPtr {
   ComPtr() = default;
   // Takes over a reference the caller already holds.
   explicit ComPtr(T* owned) noexcept : m_pointer(owned) {}
-  ComPtr(ComPtr&& other) noexcept : m_pointer(std::exchange(other.m_pointer, nullptr)) {}
-  ComPtr& operator=(ComPtr&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      m_pointer = std::exchange(other.m_pointer, nullptr);
-    }
+  ComPtr(const ComPtr& other) noexcept : m_pointer(other.m_pointer) {
+    if (m_pointer != nullptr) m_pointer->AddRef();
+  }
+  ComPtr(ComPtr&& other) noexcept : m_pointer(other.Detach()) {}
+  ComPtr& operator=(ComPtr other) noexcept {
+    std::swap(m_pointer, other.m_pointer);
     return *this;
   }
   ~ComPtr() { Reset(); }
@@ -24,8 +24,9 @@ class ComPtr {
   T* Get() const noexcept { return m_pointer; }
   T* operator->() const noexcept { return m_pointer; }
   explicit operator bool() const noexcept { return m_pointer != nullptr; }
+  T* Detach() noexcept { return std::exchange(m_pointer, nullptr); }
 
-  // For an out-parameter that receives a new reference.
+  // For an out-parameter that receives a new reference; a held one is released first.
   T** Out() noexcept {
     Reset();
     return &m_pointer;
@@ -33,7 +34,7 @@ class ComPtr {
   void** OutVoid() noexcept { return reinterpret_cast<void**>(Out()); }
 
   void Reset() noexcept {
-    if (m_pointer != nullptr) std::exchange(m_pointer, nullptr)->Release();
+    if (m_pointer != nullptr) Detach()->Release();
   }
 
  private:
