@@ -13,7 +13,7 @@ class ComApartment {
   ComApartment& operator=(const ComApartment&) = delete;
 
  private:
-  bool m_initialized = false;
+  [[maybe_unused]] bool m_initialized = false;
 };
 
 }  // namespace kestrune::platform
