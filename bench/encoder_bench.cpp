@@ -28,6 +28,22 @@ void Encode(benchmark::State& state) {
 }
 BENCHMARK(Encode)->Arg(kSmallFiles)->Arg(kLargeFiles)->Arg(kHugeFiles)->Unit(benchmark::kMillisecond);
 
+// The walk alone: EncodeNode on the listing, loaded once.
+void EncodeWalk(benchmark::State& state) {
+  const ListingCase& listing = Listing(static_cast<std::size_t>(state.range(0)));
+  CWbxmlConverter engine;
+  OleString content;
+  DomDocument* document = engine.PrepareDocument(listing.xml.View(), &content);
+  DomNodePtr root = document == nullptr ? nullptr : document->FirstChild();
+  if (root == nullptr) {
+    state.SkipWithError("PrepareDocument failed");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(engine.EncodeNode(*root, 0));
+  state.counters[kBytesCounter] = TextBytes(listing);
+}
+BENCHMARK(EncodeWalk)->Arg(kSmallFiles)->Arg(kLargeFiles)->Arg(kHugeFiles)->Unit(benchmark::kMillisecond);
+
 void LoadXml(benchmark::State& state) {
   const ListingCase& listing = Listing(static_cast<std::size_t>(state.range(0)));
   DomDocumentPtr document = CreatePlatformDomDocument();

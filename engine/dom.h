@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "engine/ole_string.h"
+#include "engine/utf8.h"
 
 namespace kestrune {
 
@@ -34,6 +35,18 @@ class DomNodeList {
 };
 using DomNodeListPtr = std::unique_ptr<DomNodeList>;
 
+// The kinds of node that a walk tells apart.
+enum class DomNodeKind { kElement, kText, kOther };
+
+class DomNodeVisitor {
+ public:
+  // child is lent for the call only; the visit must not change the tree.
+  virtual void Visit(DomNode& child) = 0;
+
+ protected:
+  ~DomNodeVisitor() = default;
+};
+
 class DomNode {
  public:
   virtual ~DomNode() = default;
@@ -41,14 +54,34 @@ class DomNode {
   virtual DomNodePtr FirstChild() = 0;
   // Throws.
   virtual OleString NodeTypeString() = 0;
+  // What NodeTypeString() names: "element", "text" or another kind; throws.
+  virtual DomNodeKind Kind() {
+    const OleString type = NodeTypeString();
+    if (type == OLESTR("element")) return DomNodeKind::kElement;
+    if (type == OLESTR("text")) return DomNodeKind::kText;
+    return DomNodeKind::kOther;
+  }
   // The element's name as written; throws.
   virtual OleString NodeName() = 0;
+  // Null, or a key that two elements of one unchanged tree share only if
+  // their NodeName()s are equal, so that a walk can remember what it made of
+  // a name.
+  virtual const void* NameKey() { return nullptr; }
   // Throws.
   virtual OleString Text() = 0;
+  // Appends the UTF-8 form of Text() to out, an unpaired surrogate becoming
+  // U+FFFD; throws.
+  virtual void AppendTextUtf8(ByteString& out) { AppendUtf8(Text(), out); }
   // Throws.
   virtual bool HasChildNodes() = 0;
   // The children in document order, attributes not among them; null on failure.
   virtual DomNodeListPtr ChildNodes() = 0;
+  // Visits each of ChildNodes() in turn; none when that fails.
+  virtual void ForEachChild(DomNodeVisitor& visitor) {
+    if (DomNodeListPtr children = ChildNodes()) {
+      while (DomNodePtr child = children->NextNode()) visitor.Visit(*child);
+    }
+  }
   // First match of an exact-name child walk ("A/B/C"); S_OK with a node,
   // S_FALSE with null when nothing matches, or a failure code.
   virtual HRESULT SelectSingleNode(OleStringView path, DomNodePtr& found) = 0;

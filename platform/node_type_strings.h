@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "engine/dom.h"
 #include "engine/ole_string.h"
 
 namespace kestrune::platform {
@@ -20,6 +21,15 @@ inline OleString NodeTypeStringOf(int type) {
   };
   if (type < 1 || type > static_cast<int>(std::size(kNames))) return OleString();
   return OleString(kNames[type - 1]);
+}
+
+// The kind of a node numbered as above, as NodeTypeStringOf names it.
+inline DomNodeKind NodeKindOf(int type) {
+  constexpr int kElement = 1;
+  constexpr int kText = 3;
+  if (type == kElement) return DomNodeKind::kElement;
+  if (type == kText) return DomNodeKind::kText;
+  return DomNodeKind::kOther;
 }
 
 }  // namespace kestrune::platform

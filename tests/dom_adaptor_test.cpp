@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "engine/errors.h"
+#include "engine/utf8.h"
 #include "tests/test_support.h"
 
 namespace kestrune {
@@ -34,19 +36,46 @@ std::string Escaped(OleStringView text) {
   return out;
 }
 
-// type:name[text](children...), checking that HasChildNodes and FirstChild
-// agree with the child list.
+// type:name[text], checking that Kind and AppendTextUtf8 agree with
+// NodeTypeString and Text.
+std::string Describe(DomNode& node) {
+  const OleString type = node.NodeTypeString();
+  const DomNodeKind kind = type == OLESTR("element") ? DomNodeKind::kElement
+                           : type == OLESTR("text")  ? DomNodeKind::kText
+                                                     : DomNodeKind::kOther;
+  const OleString text = node.Text();
+  EXPECT_EQ(node.Kind(), kind) << Ascii(type);
+  ByteString utf8;
+  node.AppendTextUtf8(utf8);
+  EXPECT_EQ(utf8, ToUtf8(text)) << Escaped(text);
+  return Ascii(type) + ":" + Escaped(node.NodeName()) + "[" + Escaped(text) + "]";
+}
+
+// What ForEachChild lends, one Describe each.
+class ChildRecorder final : public DomNodeVisitor {
+ public:
+  void Visit(DomNode& child) override { seen += (seen.empty() ? "" : " ") + Describe(child); }
+  std::string seen;
+};
+
+// type:name[text](children...), checking that HasChildNodes, FirstChild and
+// ForEachChild agree with the child list.
 std::string Dump(DomNode& node) {
-  std::string out = Ascii(node.NodeTypeString()) + ":" + Escaped(node.NodeName()) + "[" + Escaped(node.Text()) + "]";
+  std::string out = Describe(node);
   DomNodeListPtr children = node.ChildNodes();
   if (children == nullptr) return out + "(no list)";
   std::string inner;
+  std::string described;
   for (DomNodePtr child = children->NextNode(); child != nullptr; child = children->NextNode()) {
+    described += (described.empty() ? "" : " ") + Describe(*child);
     inner += (inner.empty() ? "" : " ") + Dump(*child);
   }
   EXPECT_EQ(children->NextNode(), nullptr);
   EXPECT_EQ(node.HasChildNodes(), !inner.empty()) << out;
   EXPECT_EQ(node.FirstChild() != nullptr, !inner.empty()) << out;
+  ChildRecorder recorder;
+  node.ForEachChild(recorder);
+  EXPECT_EQ(recorder.seen, described) << out;
   return inner.empty() ? out : out + "(" + inner + ")";
 }
 
@@ -337,6 +366,21 @@ TEST_F(DomAdaptor, OnlyElementsTakeChildren) {
   DomNodePtr comment = children->NextNode();
   EXPECT_EQ(comment->AppendChild(*element), E_FAIL);
   EXPECT_EQ(Dump(*root), "element:a[t](text:#text[t] comment:#comment[c])");
+}
+
+TEST_F(DomAdaptor, NameKeysAreSharedOnlyByEqualNames) {
+  DomNodePtr root = Load(OLESTR("<Vornal xmlns:p=\"urn:p\" xmlns:q=\"urn:p\"><File/><p:File/><q:File/>"
+                                "<File xmlns=\"urn:d\"/><file/><p:File/><Name/><File/><q:File/><Name/></Vornal>"));
+  ASSERT_EQ(root->AppendChild(*m_document->CreateElement(OLESTR("File"))), S_OK);
+  ASSERT_EQ(root->AppendChild(*m_document->CreateElement(OLESTR("p:File"))), S_OK);
+  std::map<const void*, OleString> nameByKey;
+  DomNodeListPtr children = root->ChildNodes();
+  for (DomNodePtr child = children->NextNode(); child != nullptr; child = children->NextNode()) {
+    const OleString name = child->NodeName();
+    if (const void* key = child->NameKey()) {
+      EXPECT_EQ(nameByKey.emplace(key, name).first->second, name);
+    }
+  }
 }
 
 TEST_F(DomAdaptor, CreateElementWithoutNameRaisesDomError) {

@@ -71,6 +71,13 @@ const EncodeCase kEncodeCases[] = {
     {"DataWithAttributesIsNotCut", OLESTR("<Vornal><Data a=\"1\">abc</Data></Vornal>"), "4B 4C C3 03 61 62 63 01 01"},
     {"OpenTagWithoutCloseTagLoadsUnchanged", OLESTR("<Vornal><Data>abc</Data ></Vornal>"),
      "4B 4C C3 03 61 62 63 01 01"},
+    {"PrefixedNamesAreUnknown", OLESTR("<Vornal xmlns:p=\"urn:p\"><p:Data>ab</p:Data><p:File/><p:File/></Vornal>"),
+     "4B 40 C3 02 61 62 01 00 00 01"},
+    {"NamespacedDataBecomesPlaceholder",
+     OLESTR("<Vornal xmlns:p=\"urn:p\"><Data>ab</Data><p:Data/><Data xmlns=\"urn:d\"/></Vornal>"),
+     "4B 4C C3 02 01 01 01 00 4C C3 02 01 01 01 01"},
+    {"MarkupEndingInAIsNoDataTag", OLESTR("<Vornal a=\"a>a>\"><Name>a>Data></Name><Data/></Vornal>"),
+     "4B 64 C3 07 61 3E 44 61 74 61 3E 01 0C 01"},
 };
 
 class EncodeTable : public testing::TestWithParam<EncodeCase> {};
@@ -89,6 +96,43 @@ TEST(Encoder, ReadsBstrUpToItsFirstZero) {
   CWbxmlConverter engine;
   const OLECHAR text[] = OLESTR("<Vornal/>\0<Broken");
   EXPECT_EQ(Encode(engine, OleStringView(text, sizeof(text) / sizeof(OLECHAR) - 1)).hex, Stream("0B"));
+}
+
+// The tags are found at every position, and only before the first zero.
+TEST(Encoder, FindsDataTagsWhereverTheyStandBeforeTheFirstZero) {
+  for (std::size_t spaces = 0; spaces < 80; ++spaces) {
+    CWbxmlConverter engine;
+    const OleString pad(spaces, ' ');
+    const OleString cut = OLESTR("<Vornal>") + pad + OLESTR("<Data>abc") + pad + OLESTR("</Data></Vornal>");
+    EXPECT_EQ(Encode(engine, cut).hex, Stream("4B 4C C3 " + ToHex(std::string(1, static_cast<char>(3 + spaces))) +
+                                              " " + ToHex(std::string(3 + spaces, '\x01')) + " 01 01"))
+        << spaces;
+    const OleString afterZero = OLESTR("<Vornal><Data/></Vornal>") + pad + OleString(1, OLECHAR(0)) +
+                                OLESTR("<Data>abc</Data>");
+    OleString content = OLESTR("kept");
+    DomDocument* document = engine.PrepareDocument(afterZero, &content);
+    ASSERT_NE(document, nullptr) << spaces;
+    EXPECT_EQ(content, OLESTR("kept"));
+    EXPECT_EQ(ToHex(engine.EncodeNode(*document->FirstChild(), 0)), "4B 0C 01") << spaces;
+  }
+}
+
+// More names than the walk remembers at once, each met several times.
+TEST(Encoder, EveryElementGetsTheTokenOfItsName) {
+  CWbxmlConverter engine;
+  OleString xml = OLESTR("<Vornal><Data>x</Data>");
+  std::string body = "4B 4C C3 01 01 01";
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 200; ++i) {
+      const std::string digits = std::to_string(i);
+      xml += OLESTR("<N") + OleString(digits.begin(), digits.end()) + OLESTR("/><File/>");
+      body += " 00 14";
+    }
+    xml += OLESTR("<Data/>");
+    body += " 4C C3 01 01 01";
+  }
+  EXPECT_EQ(Encode(engine, xml + OLESTR("</Vornal>")).hex, Stream(body + " 01"));
+  EXPECT_EQ(engine.TagTable()->Size(), 57u + 200u);
 }
 
 TEST(Encoder, LongTextHasTwoByteLength) {

@@ -64,5 +64,18 @@ TEST_F(Libxml2Dom, MovedTextStaysItsOwnNode) {
   EXPECT_EQ(Ascii(y->Text()), "y");
 }
 
+// The parser keeps one copy of each name, so a walk finds a name once.
+TEST_F(Libxml2Dom, ParsedElementsOfOneNameShareAKey) {
+  ASSERT_TRUE(m_document->LoadXml(OLESTR("<a xmlns:p=\"urn:p\"><b/><b xmlns=\"urn:b\"/><p:b/></a>")));
+  m_a = m_document->FirstChild();
+  DomNodeListPtr children = m_a->ChildNodes();
+  DomNodePtr plain = children->NextNode();
+  DomNodePtr namespaced = children->NextNode();
+  DomNodePtr prefixed = children->NextNode();
+  ASSERT_NE(plain->NameKey(), nullptr);
+  EXPECT_EQ(plain->NameKey(), namespaced->NameKey());
+  EXPECT_EQ(prefixed->NameKey(), nullptr);
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -65,6 +65,8 @@ DomNodePtr Libxml2Node::Own(XmlNodeHolder element) {
 
 OleString Libxml2Node::NodeTypeString() { return NodeTypeStringOf(m_node->type); }
 
+DomNodeKind Libxml2Node::Kind() { return NodeKindOf(m_node->type); }
+
 OleString Libxml2Node::NodeName() {
   switch (m_node->type) {
     case XML_ELEMENT_NODE: {
@@ -85,18 +87,41 @@ OleString Libxml2Node::NodeName() {
   }
 }
 
+// The name string itself: the parser keeps one copy of each name, and a
+// prefix would be a second string.
+const void* Libxml2Node::NameKey() {
+  const bool unprefixed = m_node->ns == nullptr || m_node->ns->prefix == nullptr;
+  return m_node->type == XML_ELEMENT_NODE && unprefixed ? m_node->name : nullptr;
+}
+
 OleString Libxml2Node::Text() {
+  ByteString utf8;
+  AppendTextUtf8(utf8);
+  return FromUtf8(utf8);
+}
+
+// The tree's strings are well-formed UTF-8 (the parser admits nothing else),
+// so they are already the UTF-8 form of Text().
+void Libxml2Node::AppendTextUtf8(ByteString& out) {
   switch (m_node->type) {
-    case XML_ELEMENT_NODE: return FromUtf8(ElementText(*m_node));
+    case XML_ELEMENT_NODE: out += ElementText(*m_node); break;
     case XML_TEXT_NODE:
     case XML_CDATA_SECTION_NODE:
     case XML_COMMENT_NODE:
-    case XML_PI_NODE: return FromUtf8(Utf8View(m_node->content));
-    default: return OleString();
+    case XML_PI_NODE: out += Utf8View(m_node->content); break;
+    default: break;
   }
 }
 
 DomNodeListPtr Libxml2Node::ChildNodes() { return std::make_unique<Libxml2NodeList>(m_node->children); }
+
+// One handle on the stack per child, none from the heap.
+void Libxml2Node::ForEachChild(DomNodeVisitor& visitor) {
+  for (xmlNode* child = m_node->children; child != nullptr; child = child->next) {
+    Libxml2Node handle(child);
+    visitor.Visit(handle);
+  }
+}
 
 HRESULT Libxml2Node::SelectSingleNode(OleStringView path, DomNodePtr& found) {
   found.reset();

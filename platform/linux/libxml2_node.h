@@ -25,10 +25,14 @@ class Libxml2Node final : public DomNode, public Recycled<Libxml2Node> {
 
   DomNodePtr FirstChild() override { return Wrap(m_node->children); }
   OleString NodeTypeString() override;
+  DomNodeKind Kind() override;
   OleString NodeName() override;
+  const void* NameKey() override;
   OleString Text() override;
+  void AppendTextUtf8(ByteString& out) override;
   bool HasChildNodes() override { return m_node->children != nullptr; }
   DomNodeListPtr ChildNodes() override;
+  void ForEachChild(DomNodeVisitor& visitor) override;
   HRESULT SelectSingleNode(OleStringView path, DomNodePtr& found) override;
   HRESULT AppendChild(DomNode& child) override;
 

@@ -54,13 +54,17 @@ DomNodePtr MsxmlNode::FirstChildOf(IXMLDOMNode* node) {
   return Wrap(std::move(child));
 }
 
-// The kind's number maps to MSXML's own names without a string allocated by
-// the parser on every call.
-OleString MsxmlNode::NodeTypeString() {
+DOMNodeType MsxmlNode::NodeType() {
   DOMNodeType type = NODE_INVALID;
   ThrowIfDomFailed(m_node->get_nodeType(&type));
-  return NodeTypeStringOf(type);
+  return type;
 }
+
+// The kind's number maps to MSXML's own names without a string allocated by
+// the parser on every call.
+OleString MsxmlNode::NodeTypeString() { return NodeTypeStringOf(NodeType()); }
+
+DomNodeKind MsxmlNode::Kind() { return NodeKindOf(NodeType()); }
 
 OleString MsxmlNode::NodeName() {
   UniqueBstr name;
@@ -71,8 +75,7 @@ OleString MsxmlNode::NodeName() {
 // Character data and processing instructions give their characters
 // untrimmed (MSXML's text property trims them); elements give MSXML's text.
 OleString MsxmlNode::Text() {
-  DOMNodeType type = NODE_INVALID;
-  ThrowIfDomFailed(m_node->get_nodeType(&type));
+  const DOMNodeType type = NodeType();
   if (IsCharacterData(type)) {
     ComPtr<IXMLDOMCharacterData> data;
     ThrowIfDomFailed(m_node->QueryInterface(IID_IXMLDOMCharacterData, data.OutVoid()));

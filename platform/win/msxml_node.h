@@ -19,6 +19,7 @@ class MsxmlNode final : public DomNode {
 
   DomNodePtr FirstChild() override { return FirstChildOf(m_node.Get()); }
   OleString NodeTypeString() override;
+  DomNodeKind Kind() override;
   OleString NodeName() override;
   OleString Text() override;
   bool HasChildNodes() override;
@@ -27,6 +28,9 @@ class MsxmlNode final : public DomNode {
   HRESULT AppendChild(DomNode& child) override;
 
  private:
+  // Throws _com_error.
+  DOMNodeType NodeType();
+
   ComPtr<IXMLDOMNode> m_node;
 };
 
