@@ -10,34 +10,19 @@ constexpr std::size_t kNone = OleStringView::npos;
 
 bool IsHighSurrogate(OLECHAR c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(OLECHAR c) { return c >= 0xDC00 && c <= 0xDFFF; }
-bool IsSurrogate(OLECHAR c) { return (c & 0xF800) == 0xD800; }
 
-// Whether a block of kBlock units holds a NUL or a surrogate (a loop of fixed
-// length, which the compiler vectorises).
+// The length of text up to its first NUL, in blocks of kBlock units where it
+// can (a loop of fixed length, which the compiler vectorises).
 constexpr std::size_t kBlock = 32;
-bool BlockNeedsCheck(const OLECHAR* block) {
-  unsigned found = 0;
-  for (std::size_t k = 0; k < kBlock; ++k) found |= (block[k] == 0) | IsSurrogate(block[k]);
-  return found != 0;
-}
-
-// The length of text up to its first NUL, or kNone when a surrogate stands
-// unpaired before it.
-std::size_t LoadableLength(OleStringView text) {
+std::size_t LengthToNul(OleStringView text) {
   std::size_t i = 0;
-  for (;;) {
-    while (i + kBlock <= text.size() && !BlockNeedsCheck(text.data() + i)) i += kBlock;
-    const std::size_t end = std::min(text.size(), i + kBlock);
-    if (i == end) return text.size();
-    for (; i < end; ++i) {
-      if (text[i] == 0) return i;
-      if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-        ++i;
-      } else if (IsSurrogate(text[i])) {
-        return kNone;
-      }
-    }
+  for (; i + kBlock <= text.size(); i += kBlock) {
+    unsigned zero = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) zero |= text[i + k] == 0;
+    if (zero != 0) break;
   }
+  const std::size_t nul = text.find(OLECHAR(0), i);
+  return nul == kNone ? text.size() : nul;
 }
 
 // True if text holds the ASCII literal at position at.
@@ -75,9 +60,7 @@ std::size_t EndOfStartTag(OleStringView text, std::size_t from) {
 }  // namespace
 
 std::optional<OleStringView> GuardedXmlText(OleStringView text) {
-  const std::size_t length = LoadableLength(text);
-  if (length == kNone) return std::nullopt;
-  text = text.substr(0, length);
+  text = text.substr(0, LengthToNul(text));
   int depth = 0;
   for (std::size_t i = text.find(OLECHAR('<')); i != kNone; i = text.find(OLECHAR('<'), i)) {
     switch (i + 1 < text.size() ? text[i + 1] : OLECHAR(0)) {
@@ -105,6 +88,16 @@ std::optional<OleStringView> GuardedXmlText(OleStringView text) {
     }
   }
   return text;
+}
+
+void ReplaceUnpairedSurrogates(OLECHAR* text, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    if (IsHighSurrogate(text[i]) && i + 1 < size && IsLowSurrogate(text[i + 1])) {
+      ++i;
+    } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+      text[i] = static_cast<OLECHAR>(0xFFFD);
+    }
+  }
 }
 
 }  // namespace kestrune::platform

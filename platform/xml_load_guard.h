@@ -11,10 +11,13 @@ namespace kestrune::platform {
 constexpr int kMaxElementDepth = 256;
 
 // The part of text that a load parses (up to its first NUL), or nothing when
-// that part must not reach the parser: it is not well-formed UTF-16, it holds a
-// markup declaration such as a DOCTYPE (anything after "<!" but a comment or a
+// that part must not reach the parser: it holds a markup declaration such as a DOCTYPE (anything after "<!" but a comment or a
 // CDATA section), or its elements nest deeper than kMaxElementDepth. Comments,
 // CDATA sections, processing instructions and attribute values are skipped.
 std::optional<OleStringView> GuardedXmlText(OleStringView text);
+
+// Puts U+FFFD in place of each unpaired surrogate, as the UTF-8 conversion
+// does, for a parser that would refuse the text instead.
+void ReplaceUnpairedSurrogates(OLECHAR* text, std::size_t size);
 
 }  // namespace kestrune::platform

@@ -175,6 +175,11 @@ TEST_F(DomAdaptor, TextEndsAtFirstNul) {
   EXPECT_EQ(DumpFirstChild(*m_document), "element:a[x](text:#text[x])");
 }
 
+TEST_F(DomAdaptor, UnpairedSurrogatesLoadAsReplacementCharacters) {
+  ASSERT_TRUE(m_document->LoadXml(OLESTR("<a>\xD800" "b\xDC00</a>")));
+  EXPECT_EQ(DumpFirstChild(*m_document), "element:a[\\uFFFDb\\uFFFD](text:#text[\\uFFFDb\\uFFFD])");
+}
+
 const OLECHAR* const kRejected[] = {
     // Not well-formed.
     OLESTR(""),
@@ -186,8 +191,6 @@ const OLECHAR* const kRejected[] = {
     OLESTR("<a>]]></a>"),
     OLESTR("<a>&undefined;</a>"),
     OLESTR("<a>&#0;</a>"),
-    OLESTR("<a>\xD800</a>"),
-    OLESTR("<a>\xDC00" "x</a>"),
     OLESTR("<a><?xml version=\"1.0\"?></a>"),
     OLESTR("<?xml version=\"2.0\"?><a/>"),
     OLESTR("<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><a/>"),

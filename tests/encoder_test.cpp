@@ -50,6 +50,8 @@ const EncodeCase kEncodeCases[] = {
     {"Text", OLESTR("<Vornal><ID>12</ID></Vornal>"), "4B 5A C3 02 31 32 01 01"},
     {"TextInUtf8", OLESTR("<Vornal><Name>\u00E9</Name></Vornal>"), "4B 64 C3 02 C3 A9 01 01"},
     {"TextBeyondBmp", OLESTR("<Name>\xD83D\xDE00</Name>"), "64 C3 04 F0 9F 98 80 01"},
+    {"UnpairedSurrogatesBecomeReplacementCharacters", OLESTR("<Name>a\xD800" "b\xDC00</Name>"),
+     "64 C3 08 61 EF BF BD 62 EF BF BD 01"},
     {"ReferenceResolved", OLESTR("<Vornal><Name>&lt;</Name></Vornal>"), "4B 64 C3 01 3C 01 01"},
     {"MixedContent", OLESTR("<Vornal><Name>a<ID/>b</Name></Vornal>"), "4B 64 C3 01 61 1A C3 01 62 01 01"},
     {"OnlyCommentStillHasChildren", OLESTR("<Vornal><Execute><!-- c --></Execute></Vornal>"), "4B 53 01 01"},
@@ -226,8 +228,7 @@ class FailingWalkDocument : public DomDocument {
   bool m_loadThrows;
 };
 
-// A text node as a DOM could hand it out; no XML text loads with an
-// unpaired surrogate in it.
+// A text node as a DOM could hand it out, with whatever code units it holds.
 class TextNode : public FailingNode {
  public:
   explicit TextNode(OleString text) : m_text(std::move(text)) {}

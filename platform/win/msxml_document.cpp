@@ -27,6 +27,7 @@ class MsxmlDocument final : public DomDocument {
     const auto guarded = GuardedXmlText(text);
     if (!guarded) return false;
     const UniqueBstr xml = UniqueBstr::Copy(*guarded);
+    ReplaceUnpairedSurrogates(xml.Get(), guarded->size());
     VARIANT_BOOL loaded = VARIANT_FALSE;
     return m_document->loadXML(xml.Get(), &loaded) == S_OK && loaded == VARIANT_TRUE;
   }
