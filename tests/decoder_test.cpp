@@ -65,6 +65,10 @@ const DecodeCase kDecodeCases[] = {
     {"DataWithoutContentFlag", "02 81 0F 6A 00 0C C3 01 41", OLESTR("<Data/>A"), {}},
     {"Utf8Text", "02 81 0F 6A 00 7C C3 02 C3 A9 01", OLESTR("<Value>\u00E9</Value>"), {}},
     {"InvalidUtf8Text", "02 81 0F 6A 00 7C C3 03 FF 41 E2 01", OLESTR("<Value>\xFFFD" "A\xFFFD</Value>"), {}},
+    // The text is converted as a whole: a character split over two texts joins,
+    // and a tag between the pieces cuts it.
+    {"CharacterSplitOverTwoTexts", "02 81 0F 6A 00 7C C3 01 C3 C3 01 A9 01", OLESTR("<Value>\u00E9</Value>"), {}},
+    {"CharacterCutByTag", "02 81 0F 6A 00 7C C3 01 C3 1A C3 01 A9 01", OLESTR("<Value>\xFFFD<ID/>\xFFFD</Value>"), {}},
     {"TextCutAtZeroByte", "02 81 0F 6A 00 4B 7C C3 03 61 00 62 01 01", OLESTR("<Vornal><Value>a"), {}},
     {"NothingKeptAfterZeroByte", "02 81 0F 6A 00 4B 7C C3 03 3C 00 3E C3 01 42 01 53", OLESTR("<Vornal><Value>&lt;"),
      {"Vornal", "Execute"}},
