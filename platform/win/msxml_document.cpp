@@ -8,6 +8,7 @@
 #include "engine/dom.h"
 #include "engine/errors.h"
 #include "platform/com_ptr.h"
+#include "platform/win/msxml_load_turn.h"
 #include "platform/win/msxml_node.h"
 #include "platform/xml_load_guard.h"
 
@@ -29,6 +30,7 @@ class MsxmlDocument final : public DomDocument {
     const UniqueBstr xml = UniqueBstr::Copy(*guarded);
     ReplaceUnpairedSurrogates(xml.Get(), guarded->size());
     VARIANT_BOOL loaded = VARIANT_FALSE;
+    const MsxmlLoadTurn turn;
     return m_document->loadXML(xml.Get(), &loaded) == S_OK && loaded == VARIANT_TRUE;
   }
 
