@@ -153,7 +153,7 @@ Case CaseGenerator::DecodeVariants() {
 Case CaseGenerator::UnknownNamesBothWays() {
   // Unknown names recorded by the encoder give token 0 a name in the decoder.
   OleString xml = Units("<Vornal>") + m_xml.Content(2);
-  xml += Units("<Zeta>1</Zeta><") + m_xml.Name() + Units("/><Beta/></Vornal>");
+  xml += Units("<Zeta>1</Zeta>") + m_xml.StartTag(m_xml.Name()) + Units("/><Beta/></Vornal>");
   const ByteString stream = WbxmlGenerator::Header() + ByteString("\x4B\x40\xC3\x01\x41\x01\x00\x80\xC0\x01\x01", 11);
   return {"unknown names recorded, then token 0 decoded", {ToWbxml(std::move(xml)), ToXml(stream)}};
 }
