@@ -128,6 +128,31 @@ Case CaseGenerator::AnyRoot() {
   return {"ConvertToWBXML of any element, with text around", {ToWbxml(std::move(xml))}};
 }
 
+Case CaseGenerator::SpaceOnAncestors() {
+  // Levels that set, override or inherit xml:space, each holding white space
+  // alone or around other text, innermost first in the text.
+  static constexpr const char* kSpace[] = {"", "", " xml:space=\"preserve\"", " xml:space=\"default\"",
+                                           " xml:space=\"other\""};
+  static constexpr const char* kWhite[] = {" ", "\r\n", "\t", "\n  ", " \t\r\n "};
+  const std::uint32_t levels = m_random.Between(1, 4);
+  OleString inner;
+  for (std::uint32_t level = 0; level < levels; ++level) {
+    const OleString name = m_xml.Name();
+    OleString element = XmlGenerator::OpenTag(name);
+    AppendText(element, m_random.Pick(kSpace));
+    element += Units(">");
+    AppendText(element, m_random.Pick(kWhite));
+    if (m_random.Chance(30)) element += m_xml.Text();
+    element += inner;
+    AppendText(element, m_random.Pick(kWhite));
+    inner = element + Units("</") + name + Units(">");
+  }
+  if (m_random.Chance(50)) {
+    return {"xml:space on ancestors", {ToWbxml(Units("<Vornal>") + inner + Units("</Vornal>"))}};
+  }
+  return {"xml:space on ancestors", {Package(Method::CreateExecutePackage, std::move(inner))}};
+}
+
 Case CaseGenerator::DecodeTree() {
   return {"ConvertToXML of a dialect tree", {ToXml(WbxmlGenerator::Header() + m_wbxml.Tree(4))}};
 }
@@ -303,7 +328,7 @@ Case CaseGenerator::Next(std::uint32_t index) {
   // Text-heavy shapes appear more than once.
   static constexpr Shape kShapes[] = {
       &CaseGenerator::Document,      &CaseGenerator::Document,           &CaseGenerator::Document,
-      &CaseGenerator::BrokenDocument, &CaseGenerator::AnyRoot,           &CaseGenerator::DecodeTree,
+      &CaseGenerator::BrokenDocument, &CaseGenerator::AnyRoot,           &CaseGenerator::SpaceOnAncestors,           &CaseGenerator::DecodeTree,
       &CaseGenerator::DecodeTree,    &CaseGenerator::DecodeBroken,       &CaseGenerator::DecodeVariants,
       &CaseGenerator::UnknownNamesBothWays, &CaseGenerator::Execute,     &CaseGenerator::Execute,
       &CaseGenerator::StatusQuery,   &CaseGenerator::RequestData,        &CaseGenerator::SupplyData,

@@ -31,6 +31,7 @@ class CaseGenerator {
   Case Document();
   Case BrokenDocument();
   Case AnyRoot();
+  Case SpaceOnAncestors();
   Case DecodeTree();
   Case DecodeBroken();
   Case DecodeVariants();

@@ -17,20 +17,22 @@ linux_module=$linux_build/component/libkestrune64.so
 windows_module="Z:$windows_build/component/Kestrune64.dll"
 windows_module=${windows_module//\//\\}
 
-# run TARGET OUTPUT [ARGUMENTS...]
+# run TARGET OUTPUT [ARGUMENTS...]; a run takes seconds, a hung one is stopped.
 run() {
   local target=$1 output=$2
   shift 2
   if [ "$target" = linux ]; then
-    "$linux_runner" "$linux_module" "$output" "$@"
+    timeout 300 "$linux_runner" "$linux_module" "$output" "$@"
   else
-    "$wine" "$windows_runner" "$windows_module" "$output" "$@" </dev/null
+    timeout 300 "$wine" "$windows_runner" "$windows_module" "$output" "$@" </dev/null
   fi
 }
 
 for target in linux windows; do
-  if ! run "$target" "$out/$target.txt"; then
-    echo "differential: the $target runner failed (exit $?); its last case:" >&2
+  status=0
+  run "$target" "$out/$target.txt" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "differential: the $target runner failed (exit $status); the last case it finished:" >&2
     tail -n 1 "$out/$target.txt" >&2 || true
     exit 1
   fi

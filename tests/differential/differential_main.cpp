@@ -60,7 +60,10 @@ int Run(const char* modulePath, const char* outputPath, long only, bool full) {
       std::string line = std::to_string(index) + '\t' + testCase.shape + '\t';
       line += FAILED(hr) ? "CreateInstance failed " + rendering.Result(hr) : RunCase(*kestrune.Get(), testCase, rendering);
       line += '\n';
-      if (std::fwrite(line.data(), 1, line.size(), output.get()) != line.size()) return Fail("cannot write ", outputPath);
+      // Flushed case by case: after a crash the file ends with the last case that finished.
+      if (std::fwrite(line.data(), 1, line.size(), output.get()) != line.size() || std::fflush(output.get()) != 0) {
+        return Fail("cannot write ", outputPath);
+      }
     }
   }
   // Every object and the factory are released: the module must be free to go.

@@ -80,10 +80,14 @@ OleString XmlGenerator::Text() {
   return text;
 }
 
-OleString XmlGenerator::StartTag(const OleString& name) {
+OleString XmlGenerator::OpenTag(const OleString& name) {
   OleString tag = Units("<") + name;
-  // A prefixed name declares its prefix.
   if (name.size() > 2 && name[1] == ':') AppendText(tag, " xmlns:x=\"urn:x\"");
+  return tag;
+}
+
+OleString XmlGenerator::StartTag(const OleString& name) {
+  OleString tag = OpenTag(name);
   if (m_random.Chance(70)) return tag;
   // One or two attributes of different kinds.
   const std::uint32_t first = m_random.Below(std::size(kAttributes));

@@ -33,7 +33,9 @@ class XmlGenerator {
   OleString DataContent();
   // A whole document: a prolog now and then, the root, an epilogue.
   OleString Document();
-  // Start tag of an element with a few attributes.
+  // "<" and the name, with a declaration of its prefix if it has one.
+  static OleString OpenTag(const OleString& name);
+  // Start tag of an element with a few attributes, without its ">".
   OleString StartTag(const OleString& name);
   // The text broken in one of several ways.
   OleString Break(OleString text);
