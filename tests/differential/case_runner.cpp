@@ -212,14 +212,12 @@ std::string Run(IKestrune& k, const Call& call, const Rendering& r) {
       const std::string before = r.Variant(*reply.Get());
       ULONG id = kUntouchedNumber, status = kUntouchedNumber;
       OutText text;
-      VariantHolder data(VariantArgument{VariantShape::Bytes, ByteString("\x5E\xED"), 0});
-      const SAFEARRAY* marker = data.Get()->parray;
+      OutVariant data;
       const HRESULT hr = k.GetStatus(*reply.Get(), (call.nullOutputs & kNullId) ? nullptr : &id,
                                      (call.nullOutputs & kNullStatus) ? nullptr : &status,
-                                     text.Get((call.nullOutputs & kNullXml) != 0), nullResult ? nullptr : data.Get());
-      const bool untouched = data.Get()->vt == (VT_ARRAY | VT_UI1) && data.Get()->parray == marker;
+                                     text.Get((call.nullOutputs & kNullXml) != 0), data.Get(nullResult));
       return r.Result(hr) + " id " + Number(id) + " status " + Number(status) + " xml " + text.Render(r) + " data " +
-             (untouched ? std::string("untouched") : r.Variant(*data.Get())) + Input(before, *reply.Get(), r);
+             data.Render(r) + Input(before, *reply.Get(), r);
     }
     case Method::SetVersion:
       return r.Result(k.SetVersion(call.version));
