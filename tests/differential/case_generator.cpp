@@ -204,10 +204,10 @@ Case CaseGenerator::RequestData() {
 
 Case CaseGenerator::SupplyData() {
   const ULONG maxObjSize = MaxObjSize();
-  const std::uint32_t n = maxObjSize >= 256 && maxObjSize < 70000 ? maxObjSize - 256 : 1000;
+  const std::uint32_t n = maxObjSize >= 256 && maxObjSize - 256 < kLargestPayload ? maxObjSize - 256 : 1000;
   std::uint32_t size = m_random.Pick({0u, 1u, n - 1, n, n + 1, 2 * n, 2 * n + 1, 3 * n + 2});
   if (m_random.Chance(20)) size = m_random.Below(4 * n + 2);
-  size = std::min<std::uint32_t>(size, kLongestGeneratedText);
+  size = std::min<std::uint32_t>(size, kLargestPayload);
   Call call = Supply(SupplyFragment(), maxObjSize, size);
   if (m_random.Chance(15)) {
     call.data.shape = m_random.Chance(40) ? VariantShape::Bytes : OddShape();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "tests/differential/wine_limits.h"
+
 namespace kestrune::differential {
 namespace {
 
@@ -128,7 +130,7 @@ ByteString WbxmlGenerator::TaskContent() {
       content += progress(holder);
   }
   if (m_random.Chance(25)) {
-    content += Element(kData, Opaque(Payload(m_random.Chance(95) ? m_random.Between(0, 300) : m_random.Between(1000, 70000))));
+    content += Element(kData, Opaque(Payload(m_random.Chance(95) ? m_random.Between(0, 300) : m_random.Between(1000, kLargestPayload))));
   }
   if (m_random.Chance(20)) content += Tree(2);
   return content;

@@ -6,6 +6,11 @@
 namespace kestrune::differential {
 namespace {
 
+// Items of an element's content, and pieces of one text (besides white
+// space around): a text node joins at most kMostItems texts.
+constexpr std::uint32_t kMostItems = 4, kMostPieces = 4;
+static_assert(kMostItems * (kMostPieces + 2) <= kMostPiecesPerText);
+
 constexpr const char* kUnknownNames[] = {"data", "Unknown", "x:SID", "Élément", "状态", "VORNAL", "Vornal2", "_a.b-c"};
 
 constexpr const char* kAscii[] = {"7", "50", "abc", "Hello world", "a-b_c.d", "0", "-1", "+42", "2147483648",
@@ -61,7 +66,7 @@ OleString XmlGenerator::Piece() {
       const char* unit = m_random.Pick({"é", "中", "a", " ", "😀"});
       const std::uint32_t count = m_random.Chance(90) ? m_random.Between(250, 700) : m_random.Between(5000, 20000);
       OleString run;
-      for (std::uint32_t i = 0; i < count && run.size() < kLongestGeneratedText; ++i) AppendText(run, unit);
+      for (std::uint32_t i = 0; i < count && run.size() + 2 <= kLongestGeneratedRun; ++i) AppendText(run, unit);
       return run;
     }
     default: {
@@ -74,7 +79,7 @@ OleString XmlGenerator::Piece() {
 OleString XmlGenerator::Text() {
   OleString text;
   if (m_random.Chance(30)) AppendText(text, m_random.Pick(kWhite));
-  const std::uint32_t pieces = m_random.Between(1, 4);
+  const std::uint32_t pieces = m_random.Between(1, kMostPieces);
   for (std::uint32_t i = 0; i < pieces; ++i) text += Piece();
   if (m_random.Chance(30)) AppendText(text, m_random.Pick(kWhite));
   return text;
@@ -108,7 +113,7 @@ OleString XmlGenerator::Element(int depth) {
 
 OleString XmlGenerator::Content(int depth) {
   OleString content;
-  const std::uint32_t items = m_random.Between(0, 4);
+  const std::uint32_t items = m_random.Between(0, kMostItems);
   for (std::uint32_t i = 0; i < items; ++i) {
     const std::uint32_t kind = m_random.Below(10);
     if (kind < 4 && depth > 0) {
