@@ -176,6 +176,22 @@ std::string Input(const std::string& before, const VARIANT& input, const Renderi
   return after == before ? " input kept" : " input now " + after;
 }
 
+// The four methods whose one output is the WBXML VARIANT.
+HRESULT CallForWbxml(IKestrune& k, const Call& call, BSTR xml, VARIANT* wbxml) {
+  switch (call.method) {
+    case Method::CreateExecutePackage:
+      return k.CreateExecutePackage(xml, wbxml);
+    case Method::CreateGetStatusPackage:
+      return k.CreateGetStatusPackage(call.id, wbxml);
+    case Method::CreateRequestDataPackage:
+      return k.CreateRequestDataPackage(xml, call.id, wbxml);
+    case Method::ConvertToWBXML:
+      return k.ConvertToWBXML(xml, wbxml);
+    default:
+      return E_UNEXPECTED;
+  }
+}
+
 std::string Run(IKestrune& k, const Call& call, const Rendering& r) {
   const bool nullResult = (call.nullOutputs & kNullResult) != 0;
   const UniqueBstr xml = MakeText(call.xml);
@@ -185,13 +201,7 @@ std::string Run(IKestrune& k, const Call& call, const Rendering& r) {
     case Method::CreateRequestDataPackage:
     case Method::ConvertToWBXML: {
       OutVariant wbxml;
-      HRESULT hr = E_UNEXPECTED;
-      if (call.method == Method::CreateExecutePackage) hr = k.CreateExecutePackage(xml.Get(), wbxml.Get(nullResult));
-      if (call.method == Method::CreateGetStatusPackage) hr = k.CreateGetStatusPackage(call.id, wbxml.Get(nullResult));
-      if (call.method == Method::CreateRequestDataPackage) {
-        hr = k.CreateRequestDataPackage(xml.Get(), call.id, wbxml.Get(nullResult));
-      }
-      if (call.method == Method::ConvertToWBXML) hr = k.ConvertToWBXML(xml.Get(), wbxml.Get(nullResult));
+      const HRESULT hr = CallForWbxml(k, call, xml.Get(), wbxml.Get(nullResult));
       return r.Result(hr) + " wbxml " + wbxml.Render(r);
     }
     case Method::CreateSupplyDataPackage: {
