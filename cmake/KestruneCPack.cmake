@@ -4,7 +4,6 @@
 set(CPACK_PACKAGE_NAME Kestrune64)
 set(CPACK_PACKAGE_VENDOR "Kestrune64 developers")
 set(CPACK_PACKAGE_CONTACT "Kestrune64 developers <kestrune64@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Vornal XML <-> WBXML conversion, request packages and status replies")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 
@@ -26,14 +25,21 @@ else()
   set(CPACK_DEBIAN_TOOL_PACKAGE_NAME kestrune)
   set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION utils)
   # The tool needs the library built with it, which dpkg-shlibdeps finds here.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS $<TARGET_FILE_DIR:kestrune64>)
+  get_target_property(library_dir kestrune64 BINARY_DIR)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${library_dir})
 endif()
 
 include(CPack)
 
 cpack_add_component(runtime DISPLAY_NAME "Library"
-  DESCRIPTION "Kestrune64: the IKestrune component as a shared library, with the automation functions its callers use")
+  DESCRIPTION "Vornal XML <-> WBXML conversion library (IKestrune)
+The IKestrune component as a shared library, with the automation functions
+(BSTR, VARIANT, SAFEARRAY, task allocator) its callers use.")
 cpack_add_component(development DISPLAY_NAME "Development files" DEPENDS runtime
-  DESCRIPTION "Kestrune64: the header, the IDL, the CMake package and the pkg-config file")
+  DESCRIPTION "Vornal XML <-> WBXML conversion library (development files)
+The header kestrune.h, the IDL, the CMake package Kestrune64 and the
+pkg-config file kestrune64.")
 cpack_add_component(tool DISPLAY_NAME "kestrune" DEPENDS runtime
-  DESCRIPTION "kestrune: convert Vornal XML <-> WBXML and build request packages from the shell")
+  DESCRIPTION "Vornal XML <-> WBXML conversion from the shell
+kestrune converts Vornal documents between XML and WBXML, builds request
+packages, reads status replies and lists streams token by token.")
