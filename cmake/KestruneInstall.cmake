@@ -32,7 +32,7 @@ install(CODE "
   set(CMAKE_INSTALL_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
   set(CMAKE_INSTALL_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
   set(PROJECT_VERSION \"${PROJECT_VERSION}\")
-  set(KESTRUNE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  get_filename_component(KESTRUNE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
   configure_file(\"${CMAKE_CURRENT_LIST_DIR}/kestrune64.pc.in\" \"${pc_file}\" @ONLY)"
   COMPONENT development)
 install(FILES ${pc_file} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
