@@ -27,6 +27,8 @@ run_ctest windows
 tests/wine/session.sh stop build/windows
 trap - EXIT
 
+scripts/check-install.sh
+
 scripts/run-fuzzers.sh "${FUZZ_SECONDS:-60}" | tee -a "$results"
 
 # One closing line over every run above (each would have stopped the script on a failure).
