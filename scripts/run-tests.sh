@@ -29,6 +29,8 @@ tests/differential/compare.sh build/linux build/windows | tee -a "$results"
 tests/wine/session.sh stop build/windows
 trap - EXIT
 
+scripts/check-install.sh
+
 scripts/run-fuzzers.sh "${FUZZ_SECONDS:-60}" | tee -a "$results"
 
 # One closing line over every run above (each would have stopped the script on a failure).

@@ -1,6 +1,11 @@
 # Writes the Linux form of the interface header from kestrune.idl: IKestrune
 # with the methods in IDL order over our IUnknown, and the identifiers.
-# Usage: cmake -DIDL=kestrune.idl -DOUTPUT=kestrune.h -P generate_interface_header.cmake
+# Usage: cmake -DIDL=kestrune.idl -DOUTPUT=kestrune.h [-DHEADER_DIR=DIR] -P generate_interface_header.cmake
+# HEADER_DIR: the folder the header includes automation.h and com.h from:
+# platform (the default) in the build tree, kestrune64 where it is installed.
+if(NOT DEFINED HEADER_DIR)
+  set(HEADER_DIR platform)
+endif()
 file(READ "${IDL}" idl)
 string(REGEX REPLACE "//[^\n]*" "" idl "${idl}")
 string(REGEX REPLACE "[ \t\r\n]+" " " idl "${idl}")
@@ -49,8 +54,8 @@ endforeach()
 file(WRITE "${OUTPUT}" "// Generated from kestrune.idl; do not edit.
 #pragma once
 
-#include \"platform/automation.h\"
-#include \"platform/com.h\"
+#include \"${HEADER_DIR}/automation.h\"
+#include \"${HEADER_DIR}/com.h\"
 
 struct IKestrune : public IUnknown {
 ${methods}};

@@ -143,6 +143,10 @@ static_assert(offsetof(SAFEARRAY, rgsabound) == offsetof(SAFEARRAY, pvData) + si
               "SAFEARRAY layout");
 static_assert(sizeof(VARIANT) == 8 + 2 * sizeof(void*), "VARIANT layout");
 
+// The functions have C linkage and the Windows names, as libkestrune64.so
+// exports them.
+extern "C" {
+
 // BSTR: UTF-16 code units after a 32-bit byte-length prefix, NUL-terminated.
 // SysAllocString(null) gives null; SysAllocStringLen(null, n) gives n
 // uninitialised code units and the terminating NUL. A null BSTR has length 0
@@ -185,3 +189,5 @@ HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew);
 void* CoTaskMemAlloc(SIZE_T cb);
 void* CoTaskMemRealloc(void* pv, SIZE_T cb);
 void CoTaskMemFree(void* pv);
+
+}  // extern "C"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/automation.h"
+#include "automation.h"  // beside this header, in the build tree and where it is installed
 
 #define STDMETHODCALLTYPE
 #define STDAPI extern "C" HRESULT

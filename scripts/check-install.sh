@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Installs the built trees and checks them as their users see them: the Linux
+# install tree and the Debian packages (unpacked into a scratch root) each get
+# the consumer program built against them through find_package and through
+# pkg-config, with no path into the source tree, and run; the Windows SDK
+# folder and its .zip hold what they should, and the README client compiles
+# against the SDK alone. Run after the linux and windows presets are built.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+  echo "check-install: $*" >&2
+  exit 1
+}
+
+# The functions the library exports, with the Windows names.
+exports="CoTaskMemAlloc CoTaskMemFree CoTaskMemRealloc DllCanUnloadNow DllGetClassObject
+SafeArrayAccessData SafeArrayCreate SafeArrayCreateVector SafeArrayDestroy SafeArrayGetDim
+SafeArrayGetElemsize SafeArrayGetLBound SafeArrayGetUBound SafeArrayGetVartype SafeArrayLock
+SafeArrayRedim SafeArrayUnaccessData SafeArrayUnlock SysAllocString SysAllocStringLen
+SysFreeString SysStringByteLen SysStringLen VariantClear VariantInit"
+
+# The files below PREFIX, one relative path a line, sorted.
+list_tree() {
+  (cd "$1" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+}
+
+# The library, header, package files and tool under PREFIX.
+check_linux_tree() {
+  local prefix=$1 path
+  for path in lib/libkestrune64.so.1.0.0 include/kestrune.h include/kestrune64/automation.h \
+    include/kestrune64/com.h lib/cmake/Kestrune64/Kestrune64Config.cmake \
+    lib/cmake/Kestrune64/Kestrune64ConfigVersion.cmake lib/pkgconfig/kestrune64.pc \
+    share/kestrune/kestrune.idl bin/kestrune; do
+    [ -f "$prefix/$path" ] || fail "$prefix: no $path"
+  done
+  [ "$(readlink "$prefix/lib/libkestrune64.so")" = libkestrune64.so.1 ] || fail "$prefix: libkestrune64.so is not a link to libkestrune64.so.1"
+  [ "$(readlink "$prefix/lib/libkestrune64.so.1")" = libkestrune64.so.1.0.0 ] || fail "$prefix: libkestrune64.so.1 is not a link to libkestrune64.so.1.0.0"
+  readelf -d "$prefix/lib/libkestrune64.so.1.0.0" | grep -q 'Library soname: \[libkestrune64.so.1\]' ||
+    fail "$prefix: the library's SONAME is not libkestrune64.so.1"
+  [ "$(nm -D --defined-only "$prefix/lib/libkestrune64.so.1" | awk '{print $3}' | LC_ALL=C sort | xargs)" = "$(echo $exports)" ] ||
+    fail "$prefix: the library does not export exactly: $(echo $exports)"
+  readelf -d "$prefix/bin/kestrune" | grep -q 'Library runpath: \[\$ORIGIN/../lib\]' ||
+    fail "$prefix: bin/kestrune's RUNPATH is not \$ORIGIN/../lib"
+  local loaded
+  loaded=$(ldd "$prefix/bin/kestrune" | awk '$1 == "libkestrune64.so.1" {print $3}')
+  [ -n "$loaded" ] && [ "$(realpath "$loaded")" = "$(realpath "$prefix/lib/libkestrune64.so.1")" ] ||
+    fail "$prefix: bin/kestrune loads ${loaded:-no libkestrune64.so.1}, not the library beside it"
+}
+
+# The installed tool converts a request both ways, and names its version.
+check_tool() {
+  local tool=$1/bin/kestrune version=$2 xml='<Vornal><Execute><ListDataOwners/></Execute></Vornal>'
+  [ "$(printf '%s' "$xml" | "$tool" encode | "$tool" decode)" = "$xml" ] || fail "$tool: encode | decode does not give the text back"
+  if "$tool" --help | grep -q -- --version; then
+    "$tool" --version | grep -qF "$version" || fail "$tool --version does not name $version"
+  else
+    echo "check-install: $tool has no --version yet"
+  fi
+}
+
+# The consumer program, built from a copy outside the tree through
+# find_package (CMAKE_PREFIX_PATH) and through pkg-config, and run.
+check_consumer() {
+  local prefix=$1 name=$2 build=$scratch/consumer-$2
+  shift 2
+  mkdir -p "$build"
+  cp tests/consumer/CMakeLists.txt tests/consumer/consumer.cpp "$build/"
+  cmake -S "$build" -B "$build/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build/cmake" >/dev/null
+  "$build/cmake/consumer"
+  # The pkg-config line, with the environment the caller gives (a sysroot for
+  # the unpacked packages).
+  local flags
+  flags=$(env "$@" pkg-config --cflags --libs kestrune64)
+  g++ -std=c++17 -Wall -Wextra -Werror "$build/consumer.cpp" -o "$build/consumer-pc" $flags -Wl,-rpath,"$prefix/lib"
+  "$build/consumer-pc"
+  echo "check-install: consumer on $name: g++ -std=c++17 consumer.cpp $flags"
+}
+
+# Linux: the install tree.
+linux=$scratch/linux
+cmake --install build/linux --prefix "$linux" >/dev/null
+check_linux_tree "$linux"
+version=$(PKG_CONFIG_LIBDIR="$linux/lib/pkgconfig" pkg-config --modversion kestrune64)
+check_tool "$linux" "$version"
+check_consumer "$linux" "the install tree" PKG_CONFIG_LIBDIR="$linux/lib/pkgconfig"
+
+# Linux: the Debian packages, unpacked into a scratch root. Together they hold
+# every installed file.
+cpack --config build/linux/CPackConfig.cmake -B "$scratch/debs" >/dev/null
+root=$scratch/root
+for package in libkestrune64-1 libkestrune64-dev kestrune; do
+  deb=$(ls "$scratch/debs/${package}_${version}"*_*.deb 2>/dev/null) || fail "cpack made no $package package"
+  dpkg-deb -x "$deb" "$root"
+done
+dpkg-deb -f "$scratch"/debs/kestrune_*.deb Depends | grep -q "libkestrune64-1 (= $version)" ||
+  fail "the kestrune package does not depend on libkestrune64-1 $version"
+dpkg-deb -f "$scratch"/debs/libkestrune64-dev_*.deb Depends | grep -q "libkestrune64-1 (= $version)" ||
+  fail "the libkestrune64-dev package does not depend on libkestrune64-1 $version"
+[ "$(list_tree "$root/usr")" = "$(list_tree "$linux")" ] || fail "the packages do not hold the install tree"
+check_linux_tree "$root/usr"
+check_tool "$root/usr" "$version"
+check_consumer "$root/usr" "the packages" PKG_CONFIG_LIBDIR="$root/usr/lib/pkgconfig" PKG_CONFIG_SYSROOT_DIR="$root"
+
+# Windows: the SDK folder, its .zip, and a client compiled against it alone.
+windows=$scratch/windows
+cmake --install build/windows --prefix "$windows" >/dev/null
+expected="bin/Kestrune64.dll include/kestrune.h include/kestrune_i.c lib/kestrune.tlb share/kestrune/kestrune.idl"
+[ -n "$(find build/windows -name kestrune.exe -print -quit)" ] && expected="bin/kestrune.exe $expected"
+[ "$(list_tree "$windows" | xargs)" = "$(echo $expected | tr ' ' '\n' | LC_ALL=C sort | xargs)" ] ||
+  fail "the Windows install tree holds $(list_tree "$windows" | xargs), not $expected"
+cpack --config build/windows/CPackConfig.cmake -B "$scratch/zip" >/dev/null
+top=Kestrune64-$version-win64
+[ "$(unzip -Z1 "$scratch/zip/$top.zip" | grep -v '/$' | sed "s|^$top/||" | LC_ALL=C sort)" = "$(list_tree "$windows")" ] ||
+  fail "$top.zip does not hold the Windows install tree"
+cp examples/readme_snippet.cpp "$scratch/"
+x86_64-w64-mingw32-gcc -c "$windows/include/kestrune_i.c" -o "$scratch/kestrune_i.o"
+x86_64-w64-mingw32-g++ -std=c++17 -I"$windows/include" "$scratch/readme_snippet.cpp" "$scratch/kestrune_i.o" \
+  -o "$scratch/readme_snippet.exe" -lole32 -loleaut32
+echo "check-install: ok"
