@@ -19,8 +19,8 @@ OleString JoinText(std::initializer_list<OleStringView> pieces);
 
 // P2 and P3 with data length dataLength, and the WBXML header in front:
 // the package bytes. E_FAIL when the document has no first child. With a
-// spot, its offset is where the placeholder it names begins in the package
-// (Part 2.3's EncodeNode, counted from the package's first byte).
+// spot, its offset is where the placeholder it names begins, counted from
+// the package's first byte.
 HRESULT EncodePackage(CWbxmlConverter& engine, DomDocument& document, std::int32_t dataLength,
                       ByteString& package, CWbxmlConverter::PlaceholderSpot* spot = nullptr);
 

@@ -245,7 +245,7 @@ TEST_P(PlaceholderTable, ChunkGoesUnderSidData) {
 INSTANTIATE_TEST_SUITE_P(SupplyData, PlaceholderTable, testing::ValuesIn(kPlaceholderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SupplyDataPackage, IssuesExampleKeepsTheValueText) {
+TEST(SupplyDataPackage, LookAlikeBeforeSidKeepsTheValueText) {
   CWbxmlConverter engine;
   const ByteString payload = Payload(200);
   ScopedVariant data;
