@@ -36,7 +36,7 @@ class DomNodeList {
 using DomNodeListPtr = std::unique_ptr<DomNodeList>;
 
 // The kinds of node that a walk tells apart.
-enum class DomNodeKind { kElement, kText, kOther };
+enum class DomNodeKind { kElement, kText, kCdataSection, kOther };
 
 class DomNodeVisitor {
  public:
@@ -54,11 +54,13 @@ class DomNode {
   virtual DomNodePtr FirstChild() = 0;
   // Throws.
   virtual OleString NodeTypeString() = 0;
-  // What NodeTypeString() names: "element", "text" or another kind; throws.
+  // What NodeTypeString() names: "element", "text", "cdatasection" or
+  // another kind; throws.
   virtual DomNodeKind Kind() {
     const OleString type = NodeTypeString();
     if (type == OLESTR("element")) return DomNodeKind::kElement;
     if (type == OLESTR("text")) return DomNodeKind::kText;
+    if (type == OLESTR("cdatasection")) return DomNodeKind::kCdataSection;
     return DomNodeKind::kOther;
   }
   // The element's name as written; throws.
@@ -98,6 +100,11 @@ class DomDocument {
   // First child of the document; an XML declaration counts as a
   // processing-instruction node named "xml". Throws.
   virtual DomNodePtr FirstChild() = 0;
+  // The document element: the one element among the document's children,
+  // whatever declaration, comments and processing instructions stand before
+  // or after it; null when nothing is loaded. Throws. The default suits a
+  // document whose first child is its element.
+  virtual DomNodePtr DocumentElement() { return FirstChild(); }
   // A new element outside the tree; throws.
   virtual DomNodePtr CreateElement(OleStringView name) = 0;
 };

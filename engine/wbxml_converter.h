@@ -2,6 +2,7 @@
 // DOM document, and carries every conversion, builder and reply reader.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,10 +31,24 @@ class CWbxmlConverter {
 
   // XML to WBXML.
   DomDocument* PrepareDocument(OleStringView xml, OleString* content);
-  ByteString EncodeNode(DomNode& node, std::int32_t n);
+  // Where EncodeNode wrote the placeholder of one Data element: the first
+  // in document order at path (element names from the encoded node, joined
+  // by "/"), which is the element SelectSingleNode(path) on that node
+  // selects. offset: the position of its first filler byte in the result;
+  // kNone when no placeholder was written for such an element.
+  struct PlaceholderSpot {
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    OleStringView path;
+    std::size_t offset = kNone;
+  };
+  ByteString EncodeNode(DomNode& node, std::int32_t n, PlaceholderSpot* spot = nullptr);
   HRESULT XmlToWbxml(BSTR xml, VARIANT* out);
 
-  // WBXML to XML.
+  // WBXML to XML. The open-element stack never holds more than
+  // kMaxOpenElements names, the depth a loadable document can reach: a run
+  // that would open one more fails with E_FAIL and changes nothing, and so
+  // does OpenElement (raising HResultException).
+  static constexpr std::size_t kMaxOpenElements = 256;
   HRESULT WbxmlToXml(const BYTE* bytes, std::int32_t count, VARIANT* data, BSTR* xml);
   std::string OpenElement(BYTE token);
   std::string CloseElement();

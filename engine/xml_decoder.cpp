@@ -1,7 +1,6 @@
 // WBXML to XML: one forward scan over the stream.
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -52,9 +51,17 @@ struct ElementTags {
   bool isData = false;
 };
 
-// One run of WbxmlToXml. The engine's open-element stack is only read while
-// scanning: the run counts the names it closes from it and keeps the names
-// it opens itself, and Commit applies both, so a failed run changes nothing.
+// Appends the text of an OPAQUE's bytes, escaped: the one way every text
+// goes out, from a run and from EscapeXmlText.
+template <class Output>
+void AppendText(const BYTE* content, std::size_t length, Output& out) {
+  AppendEscaped(content, length, KindsOf(content, length), out);
+}
+
+// One run of WbxmlToXml, or one of its steps on its own. The engine's
+// open-element stack is only read while scanning: the run counts the names
+// it closes from it and keeps the names it opens itself, and Commit applies
+// both, so a failed run changes nothing.
 class StreamDecoder {
  public:
   StreamDecoder(const CTagTable& table, const std::vector<std::string>& openBefore, std::size_t inputSize)
@@ -63,7 +70,8 @@ class StreamDecoder {
   }
 
   // False when an OPAQUE's length or content runs past the end of the input,
-  // or its length exceeds a signed 32-bit value.
+  // or its length exceeds a signed 32-bit value, or when an element would
+  // be opened with kMaxOpenElements names open.
   bool Scan(const BYTE* bytes, std::size_t size) {
     std::size_t i = 0;
     while (i < size) {
@@ -76,15 +84,14 @@ class StreamDecoder {
       } else if (b == wbxml::kOpaque) {
         if (!ReadOpaque(bytes, size, i)) return false;
       } else {
-        OpenElement(b);
+        if (!OpenElement(b)) return false;
         ++i;
       }
     }
     return true;
   }
 
-  // The text up to its first zero byte.
-  std::string_view Text() const { return m_text.View().substr(0, m_textEnd); }
+  std::string_view Text() const { return m_text.View(); }
 
   void Commit(std::vector<std::string>& open) const {
     open.resize(open.size() - m_closedBefore);
@@ -96,7 +103,39 @@ class StreamDecoder {
     if (m_payload != nullptr) BytesToVariant(m_payload, m_payloadSize, data);
   }
 
+  // The start tag of the token's element; the name goes on the stack when
+  // the token has the content flag. False, with nothing written, when that
+  // would put more than kMaxOpenElements names on the stack.
+  bool OpenElement(BYTE token) {
+    const ElementTags* element = TagsOf(token);
+    if (element == nullptr) return true;
+    if ((token & wbxml::kContentFlag) == 0) {
+      element->empty.AppendTo(m_text);
+      return true;
+    }
+    if (OpenCount() >= CWbxmlConverter::kMaxOpenElements) return false;
+    element->start.AppendTo(m_text);
+    m_opened.push_back(element);
+    if (element->isData) m_dataFlag = true;
+    return true;
+  }
+
+  // An END with no open element is ignored.
+  void CloseElement() {
+    if (!m_opened.empty()) {
+      m_opened.back()->end.AppendTo(m_text);
+      m_opened.pop_back();
+    } else if (m_closedBefore < m_openBefore.size()) {
+      const std::string tag = EndTag(m_openBefore[m_openBefore.size() - 1 - m_closedBefore]);
+      m_text.append(tag.data(), tag.size());
+      ++m_closedBefore;
+    }
+  }
+
  private:
+  // The names that the stack would hold if the run ended here.
+  std::size_t OpenCount() const { return m_openBefore.size() - m_closedBefore + m_opened.size(); }
+
   // The tags of a token's element, made once per run; null when the table
   // has no name for it.
   const ElementTags* TagsOf(BYTE token) {
@@ -114,30 +153,6 @@ class StreamDecoder {
       }
     }
     return m_byToken[index];
-  }
-
-  void OpenElement(BYTE token) {
-    const ElementTags* element = TagsOf(token);
-    if (element == nullptr) return;
-    if ((token & wbxml::kContentFlag) == 0) {
-      element->empty.AppendTo(m_text);
-      return;
-    }
-    element->start.AppendTo(m_text);
-    m_opened.push_back(element);
-    if (element->isData) m_dataFlag = true;
-  }
-
-  // An END with no open element is ignored.
-  void CloseElement() {
-    if (!m_opened.empty()) {
-      m_opened.back()->end.AppendTo(m_text);
-      m_opened.pop_back();
-    } else if (m_closedBefore < m_openBefore.size()) {
-      const std::string tag = EndTag(m_openBefore[m_openBefore.size() - 1 - m_closedBefore]);
-      m_text.append(tag.data(), tag.size());
-      ++m_closedBefore;
-    }
   }
 
   // Consumes the OPAQUE at pos: as text, or as the payload of Data.
@@ -159,23 +174,9 @@ class StreamDecoder {
       m_payloadSize = static_cast<std::int32_t>(length);
       m_dataFlag = false;
     } else {
-      AppendText(content, static_cast<std::size_t>(length));
+      AppendText(content, static_cast<std::size_t>(length), m_text);
     }
     return true;
-  }
-
-  // The output ends at the first zero byte of a text: what follows it is
-  // not kept.
-  void AppendText(const BYTE* content, std::size_t length) {
-    if (m_textEnd != std::string_view::npos) return;
-    const unsigned char kinds = KindsOf(content, length);
-    if ((kinds & xml::kZeroByte) == 0) {
-      AppendEscaped(content, length, kinds, m_text);
-      return;
-    }
-    const auto* zero = static_cast<const BYTE*>(std::memchr(content, 0, length));
-    AppendEscaped(content, static_cast<std::size_t>(zero - content), kinds, m_text);
-    m_textEnd = m_text.View().size();
   }
 
   const CTagTable& m_table;
@@ -187,7 +188,6 @@ class StreamDecoder {
   std::vector<const ElementTags*> m_opened;
   std::size_t m_closedBefore = 0;
   TextBuffer m_text;
-  std::size_t m_textEnd = std::string_view::npos;
   bool m_dataFlag = false;
   const BYTE* m_payload = nullptr;
   std::int32_t m_payloadSize = 0;
@@ -224,28 +224,29 @@ HRESULT CWbxmlConverter::WbxmlToXml(const BYTE* bytes, std::int32_t count, VARIA
   }
 }
 
+// The steps on their own: each is one step of a run, applied to the stack
+// as a run applies it.
 std::string CWbxmlConverter::OpenElement(BYTE token) {
-  const OleString* name = m_pTagTable == nullptr ? nullptr : m_pTagTable->NameOf(token);
-  if (name == nullptr) return std::string();
-  std::string utf8 = ToUtf8(*name);
-  const bool hasContent = (token & wbxml::kContentFlag) != 0;
-  std::string tag = StartTag(utf8, hasContent);
-  if (hasContent) m_openElements.push_back(std::move(utf8));
+  if (m_pTagTable == nullptr) return std::string();
+  StreamDecoder step(*m_pTagTable, m_openElements, 0);
+  if (!step.OpenElement(token)) throw HResultException(E_FAIL);
+  std::string tag(step.Text());
+  step.Commit(m_openElements);
   return tag;
 }
 
 std::string CWbxmlConverter::CloseElement() {
-  if (m_openElements.empty()) return std::string();
-  std::string tag = EndTag(m_openElements.back());
-  m_openElements.pop_back();
+  if (m_pTagTable == nullptr) return std::string();
+  StreamDecoder step(*m_pTagTable, m_openElements, 0);
+  step.CloseElement();
+  std::string tag(step.Text());
+  step.Commit(m_openElements);
   return tag;
 }
 
 std::string CWbxmlConverter::EscapeXmlText(const BYTE* bytes, std::int32_t start, std::int32_t count) {
   std::string text;
-  if (count <= 0) return text;
-  const BYTE* const from = bytes + start;
-  AppendEscaped(from, static_cast<std::size_t>(count), KindsOf(from, static_cast<std::size_t>(count)), text);
+  if (count > 0) AppendText(bytes + start, static_cast<std::size_t>(count), text);
   return text;
 }
 

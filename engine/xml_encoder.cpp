@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <new>
+#include <vector>
 
 #include "engine/errors.h"
 #include "engine/wbxml_converter.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr OleStringView kDataOpenTag = OLESTR("<Data>");
 constexpr OleStringView kDataCloseTag = OLESTR("</Data>");
 constexpr OleStringView kDataName = OLESTR("Data");
+constexpr OLECHAR kByteOrderMark = 0xFEFF;
 
 constexpr std::size_t kPlaceholderSlack = 512;
 
@@ -75,12 +77,19 @@ TextMarks ScanText(OleStringView text) {
 // Appends the body of a subtree to one buffer.
 class BodyWriter final : public DomNodeVisitor {
  public:
-  BodyWriter(CTagTable& table, std::int32_t dataLength, ByteString& out)
-      : m_table(table), m_dataLength(dataLength), m_out(out) {}
+  // With a spot, the walk also reports where it writes the placeholder of
+  // the first Data element at the spot's path from the node it starts at.
+  BodyWriter(CTagTable& table, std::int32_t dataLength, ByteString& out,
+             CWbxmlConverter::PlaceholderSpot* spot = nullptr)
+      : m_table(table), m_dataLength(dataLength), m_out(out), m_spot(spot) {
+    if (m_spot != nullptr && SplitPath(m_spot->path, m_steps)) m_matched = kAtOrigin;
+  }
 
+  // A CDATA section is text: the same characters give the same bytes.
   void Visit(DomNode& node) override {
     switch (node.Kind()) {
-      case DomNodeKind::kText: WriteText(node); break;
+      case DomNodeKind::kText:
+      case DomNodeKind::kCdataSection: WriteText(node); break;
       case DomNodeKind::kElement: WriteElement(node); break;
       case DomNodeKind::kOther: break;
     }
@@ -110,8 +119,10 @@ class BodyWriter final : public DomNodeVisitor {
 
   void WriteElement(DomNode& node) {
     const ElementName name = NameOf(node);
+    const std::size_t outer = m_matched;
+    if (outer != kOffPath) m_matched = StepsMatchedBy(node, outer);
     if (m_dataLength > 0 && name.isData) {
-      WritePlaceholder(name.token);
+      WritePlaceholder(name.token, m_matched == m_steps.size());
     } else if (node.HasChildNodes()) {
       m_out.push_back(Byte(name.token | wbxml::kContentFlag));
       node.ForEachChild(*this);
@@ -119,6 +130,31 @@ class BodyWriter final : public DomNodeVisitor {
     } else {
       m_out.push_back(Byte(name.token));
     }
+    m_matched = outer;
+  }
+
+  // The path's steps, false when it has none or an empty one (which selects
+  // nothing, as in SelectSingleNode).
+  static bool SplitPath(OleStringView path, std::vector<OleStringView>& steps) {
+    for (std::size_t start = 0;;) {
+      const std::size_t end = path.find(OLECHAR('/'), start);
+      const OleStringView step = path.substr(start, end == OleStringView::npos ? end : end - start);
+      if (step.empty()) return false;
+      steps.push_back(step);
+      if (end == OleStringView::npos) return true;
+      start = end + 1;
+    }
+  }
+
+  // How many steps of the path the element and its ancestors match, given
+  // what its parent's chain matched (outer): the walk's first element is the
+  // path's origin; a child of an element that matched k steps matches k + 1
+  // when its name is step k. Once the spot is found, nothing is matched.
+  std::size_t StepsMatchedBy(DomNode& node, std::size_t outer) {
+    if (m_spot->offset != CWbxmlConverter::PlaceholderSpot::kNone) return kOffPath;
+    if (outer == kAtOrigin) return 0;
+    if (outer < m_steps.size() && node.NodeName() == m_steps[outer]) return outer + 1;
+    return kOffPath;
   }
 
   // The token of the element's name, which the table records, and whether
@@ -139,18 +175,29 @@ class BodyWriter final : public DomNodeVisitor {
     return static_cast<std::size_t>((bits * kMix) >> kSlotShift);
   }
 
-  // The element with one OPAQUE of m_dataLength filler bytes.
-  void WritePlaceholder(BYTE token) {
+  // The element with one OPAQUE of m_dataLength filler bytes; reported
+  // when it is the spot's element.
+  void WritePlaceholder(BYTE token, bool atSpot) {
     m_out.push_back(Byte(token | wbxml::kContentFlag));
     m_out.push_back(Byte(wbxml::kOpaque));
     m_out += wbxml::AppendMbUInt32(m_dataLength);
+    if (atSpot) m_spot->offset = m_out.size();
     m_out.append(static_cast<std::size_t>(m_dataLength), Byte(wbxml::kPlaceholderFiller));
     m_out.push_back(Byte(wbxml::kEnd));
   }
 
+  // Where the element being written stands on the spot's path: the number
+  // of steps it and its ancestors match, kAtOrigin before the walk's first
+  // element, kOffPath off the path or without a spot.
+  static constexpr std::size_t kOffPath = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kAtOrigin = kOffPath - 1;
+
   CTagTable& m_table;
   const std::int32_t m_dataLength;
   ByteString& m_out;
+  CWbxmlConverter::PlaceholderSpot* const m_spot;
+  std::vector<OleStringView> m_steps;
+  std::size_t m_matched = kOffPath;
   std::array<NameSlot, std::size_t{1} << kSlotBits> m_names{};
 };
 
@@ -159,6 +206,14 @@ class BodyWriter final : public DomNodeVisitor {
 DomDocument* CWbxmlConverter::PrepareDocument(OleStringView xml, OleString* content) {
   try {
     if (m_pDocument == nullptr) return nullptr;
+    // A byte order mark that the caller left at the start is passed over.
+    // A second one would be a character before the document element, which
+    // no XML text may hold, though a parser could take it for the mark of
+    // its input's encoding: such a text does not load on any target.
+    if (!xml.empty() && xml.front() == kByteOrderMark) {
+      xml.remove_prefix(1);
+      if (!xml.empty() && xml.front() == kByteOrderMark) return nullptr;
+    }
     const TextMarks marks = ScanText(xml);
     xml = xml.substr(0, marks.length);
     bool loaded = false;
@@ -181,14 +236,15 @@ DomDocument* CWbxmlConverter::PrepareDocument(OleStringView xml, OleString* cont
   }
 }
 
-ByteString CWbxmlConverter::EncodeNode(DomNode& node, std::int32_t n) {
+ByteString CWbxmlConverter::EncodeNode(DomNode& node, std::int32_t n, PlaceholderSpot* spot) {
   if (m_pTagTable == nullptr) throw HResultException(E_FAIL);
   try {
+    if (spot != nullptr) spot->offset = PlaceholderSpot::kNone;
     ByteString body;
     // A placeholder dominates the size: room for it, the framing around it
     // and a header put in front, so the buffer grows no more.
     if (n > 0) body.reserve(static_cast<std::size_t>(n) + kPlaceholderSlack);
-    BodyWriter(*m_pTagTable, n, body).Visit(node);
+    BodyWriter(*m_pTagTable, n, body, spot).Visit(node);
     return body;
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
@@ -206,8 +262,10 @@ HRESULT CWbxmlConverter::XmlToWbxml(BSTR xml, VARIANT* out) {
     // The body is rarely longer than the text.
     stream.reserve(wbxml::kHeaderSize + text.size());
     stream.assign(std::begin(wbxml::kHeader), std::end(wbxml::kHeader));
-    if (DomNodePtr first = document->FirstChild()) {
-      BodyWriter(*m_pTagTable, static_cast<std::int32_t>(content.size()), stream).Visit(*first);
+    // The document element alone: a declaration, comments and processing
+    // instructions around it give no bytes.
+    if (DomNodePtr root = document->DocumentElement()) {
+      BodyWriter(*m_pTagTable, static_cast<std::int32_t>(content.size()), stream).Visit(*root);
     }
     if (out == nullptr) throw HResultException(E_POINTER);
     return BytesToVariant(reinterpret_cast<const BYTE*>(stream.data()), static_cast<std::int32_t>(stream.size()), out);

@@ -1,5 +1,5 @@
-// Text bytes as XML character data: the five entities, and a cheap test for
-// the bytes that need more than a copy.
+// Text bytes as XML character data: the five entities, U+FFFD for a zero
+// byte, and a cheap test for the bytes that need more than a copy.
 #pragma once
 
 #include <array>
@@ -10,9 +10,12 @@
 
 namespace kestrune::xml {
 
-// The entity for each byte that text escapes; empty for every other byte.
+// What stands for each byte that text does not copy: an entity, or, for a
+// zero byte, which no XML text can hold, U+FFFD in UTF-8 (as for invalid
+// UTF-8); empty for every other byte.
 inline constexpr std::array<std::string_view, 256> kEntities = [] {
   std::array<std::string_view, 256> entities{};
+  entities[0] = "\xEF\xBF\xBD";
   entities['"'] = "&quot;";
   entities['&'] = "&amp;";
   entities['\''] = "&apos;";
@@ -21,14 +24,12 @@ inline constexpr std::array<std::string_view, 256> kEntities = [] {
   return entities;
 }();
 
-// What a text byte asks of the decoder beyond being copied: an entity, or,
-// for a zero byte, the end of the output text.
+// What a text byte asks of the decoder beyond being copied: the text of
+// kEntities in its place.
 inline constexpr unsigned char kEntityByte = 1;
-inline constexpr unsigned char kZeroByte = 2;
 inline constexpr std::array<unsigned char, 256> kTextByteKinds = [] {
   std::array<unsigned char, 256> kinds{};
   for (std::size_t b = 0; b < kinds.size(); ++b) kinds[b] = kEntities[b].empty() ? 0 : kEntityByte;
-  kinds[0] = kZeroByte;
   return kinds;
 }();
 
@@ -39,8 +40,8 @@ inline unsigned char KindsOf(const BYTE* bytes, std::size_t count) {
   return kinds;
 }
 
-// Appends count bytes with entities in place of the escaped ones; kinds
-// holds (at least) the kinds of the bytes.
+// Appends count bytes with the texts of kEntities in place of the bytes
+// they stand for; kinds holds (at least) the kinds of the bytes.
 template <class Output>
 void AppendEscaped(const BYTE* bytes, std::size_t count, unsigned char kinds, Output& out) {
   const char* p = reinterpret_cast<const char*>(bytes);

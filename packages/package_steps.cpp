@@ -38,13 +38,14 @@ OleString JoinText(std::initializer_list<OleStringView> pieces) {
 }
 
 HRESULT EncodePackage(CWbxmlConverter& engine, DomDocument& document, std::int32_t dataLength,
-                      ByteString& package) {
+                      ByteString& package, CWbxmlConverter::PlaceholderSpot* spot) {
   DomNodePtr root = document.FirstChild();
   if (root == nullptr) return E_FAIL;
-  package = engine.EncodeNode(*root, dataLength);
+  package = engine.EncodeNode(*root, dataLength, spot);
   root.reset();
   // In place: the body's buffer usually has room for the header.
   package.insert(0, reinterpret_cast<const char*>(wbxml::kHeader), wbxml::kHeaderSize);
+  if (spot != nullptr && spot->offset != CWbxmlConverter::PlaceholderSpot::kNone) spot->offset += wbxml::kHeaderSize;
   return S_OK;
 }
 

@@ -18,9 +18,11 @@ OleString IdFragment(ULONG id);
 OleString JoinText(std::initializer_list<OleStringView> pieces);
 
 // P2 and P3 with data length dataLength, and the WBXML header in front:
-// the package bytes. E_FAIL when the document has no first child.
+// the package bytes. E_FAIL when the document has no first child. With a
+// spot, its offset is where the placeholder it names begins, counted from
+// the package's first byte.
 HRESULT EncodePackage(CWbxmlConverter& engine, DomDocument& document, std::int32_t dataLength,
-                      ByteString& package);
+                      ByteString& package, CWbxmlConverter::PlaceholderSpot* spot = nullptr);
 
 // P4: the package as a new byte array in *out; *out is written only on
 // success and its former value is not released. The builders' success is S_FALSE.

@@ -2,7 +2,6 @@
 #include <limits>
 
 #include "engine/automation_holders.h"
-#include "engine/wbxml_framing.h"
 #include "packages/package_steps.h"
 #include "packages/supply_data_payload.h"
 
@@ -50,20 +49,18 @@ HRESULT AddDataElements(DomDocument& document, bool moreData) {
   return moreData ? AppendElement(document, *sid, OLESTR("MoreData")) : S_OK;
 }
 
-// Copies the chunk over the filler bytes of the first Data placeholder for
-// chunkSize; chunkAt receives the offset of its first filler byte. E_FAIL
-// when the package holds no such placeholder, so the chunk would not travel.
-HRESULT FillPlaceholder(ByteString& package, const VARIANT& payload, std::int32_t chunkSize,
-                        std::size_t& chunkAt) {
+// Copies the chunk over the filler bytes of the placeholder that the
+// encoder wrote for the Data element at kSidDataPath, the one the builder
+// selected or appended; chunkAt receives the offset of its first filler byte.
+// E_FAIL when the encoder wrote no placeholder for it, so the chunk would
+// not travel.
+HRESULT FillPlaceholder(ByteString& package, const CWbxmlConverter::PlaceholderSpot& spot, const VARIANT& payload,
+                        std::int32_t chunkSize, std::size_t& chunkAt) {
   if (chunkSize == 0) return S_OK;
-  ByteString pattern{static_cast<char>(wbxml::kDataToken | wbxml::kContentFlag), static_cast<char>(wbxml::kOpaque)};
-  pattern += wbxml::AppendMbUInt32(chunkSize);
-  pattern.push_back(static_cast<char>(wbxml::kPlaceholderFiller));
-  const std::size_t found = package.find(pattern);
-  if (found == ByteString::npos) return E_FAIL;
-  chunkAt = found + pattern.size() - 1;
+  if (spot.offset == CWbxmlConverter::PlaceholderSpot::kNone) return E_FAIL;
+  chunkAt = spot.offset;
   // The filler bytes and the END after them.
-  if (package.size() - chunkAt <= static_cast<std::size_t>(chunkSize)) return E_FAIL;
+  if (chunkAt > package.size() || package.size() - chunkAt <= static_cast<std::size_t>(chunkSize)) return E_FAIL;
   return packages::CopyPayloadFront(payload, chunkSize, reinterpret_cast<BYTE*>(&package[chunkAt]));
 }
 
@@ -93,10 +90,12 @@ HRESULT CWbxmlConverter::BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG 
   if (FAILED(hr)) return hr;
 
   ByteString package;
-  hr = packages::EncodePackage(*this, *document, chunkSize, package);
+  CWbxmlConverter::PlaceholderSpot spot;
+  spot.path = kSidDataPath;
+  hr = packages::EncodePackage(*this, *document, chunkSize, package, &spot);
   if (FAILED(hr)) return hr;
   std::size_t chunkAt = 0;
-  hr = FillPlaceholder(package, data, chunkSize, chunkAt);
+  hr = FillPlaceholder(package, spot, data, chunkSize, chunkAt);
   if (FAILED(hr)) return hr;
   ScopedVariant stored;
   const HRESULT result = packages::StorePackage(package, stored.Get());

@@ -27,8 +27,10 @@ inline OleString NodeTypeStringOf(int type) {
 inline DomNodeKind NodeKindOf(int type) {
   constexpr int kElement = 1;
   constexpr int kText = 3;
+  constexpr int kCdataSection = 4;
   if (type == kElement) return DomNodeKind::kElement;
   if (type == kText) return DomNodeKind::kText;
+  if (type == kCdataSection) return DomNodeKind::kCdataSection;
   return DomNodeKind::kOther;
 }
 

@@ -69,9 +69,17 @@ const DecodeCase kDecodeCases[] = {
     // and a tag between the pieces cuts it.
     {"CharacterSplitOverTwoTexts", "02 81 0F 6A 00 7C C3 01 C3 C3 01 A9 01", OLESTR("<Value>\u00E9</Value>"), {}},
     {"CharacterCutByTag", "02 81 0F 6A 00 7C C3 01 C3 1A C3 01 A9 01", OLESTR("<Value>\xFFFD<ID/>\xFFFD</Value>"), {}},
-    {"TextCutAtZeroByte", "02 81 0F 6A 00 4B 7C C3 03 61 00 62 01 01", OLESTR("<Vornal><Value>a"), {}},
-    {"NothingKeptAfterZeroByte", "02 81 0F 6A 00 4B 7C C3 03 3C 00 3E C3 01 42 01 53", OLESTR("<Vornal><Value>&lt;"),
-     {"Vornal", "Execute"}},
+    // A zero byte in a text becomes U+FFFD, and decoding goes on.
+    {"ZeroByteBecomesReplacementCharacter", "02 81 0F 6A 00 4B 7C C3 03 61 00 62 01 01",
+     OLESTR("<Vornal><Value>a\xFFFD" "b</Value></Vornal>"), {}},
+    {"DecodingGoesOnAfterZeroByte", "02 81 0F 6A 00 4B 7C C3 03 3C 00 3E C3 01 42 01 53",
+     OLESTR("<Vornal><Value>&lt;\xFFFD&gt;B</Value><Execute>"), {"Vornal", "Execute"}},
+    {"ZeroBytesOnly", "02 81 0F 6A 00 7C C3 02 00 00 01", OLESTR("<Value>\xFFFD\xFFFD</Value>"), {}},
+    {"TerminatorAtTheEndOfAText", "02 81 0F 6A 00 4B 5A C3 02 37 00 01 01", OLESTR("<Vornal><ID>7\xFFFD</ID></Vornal>"),
+     {}},
+    {"ZeroByteCutsACharacter", "02 81 0F 6A 00 7C C3 03 C3 00 A9 01", OLESTR("<Value>\xFFFD\xFFFD\xFFFD</Value>"), {}},
+    {"ZeroByteInTextBeforePayload", "02 81 0F 6A 00 4B 7C C3 01 00 01 4C C3 02 00 00 01 01",
+     OLESTR("<Vornal><Value>\xFFFD</Value><Data></Data></Vornal>"), {}},
     {"UnassignedTokenWithContent", "02 81 0F 6A 00 4B 7E C3 01 41 01 01", OLESTR("<Vornal>A</Vornal>"), {}},
     {"GlobalTokensGiveNoText", "02 81 0F 6A 00 4B 03 41 42 00 04 83 C0 01", OLESTR("<Vornal></Vornal>"), {}},
     {"AttributeFlagIgnored", "02 81 0F 6A 00 CB 8B C3 01 41 01", OLESTR("<Vornal><Vornal/>A</Vornal>"), {}},
@@ -161,6 +169,14 @@ TEST(DecoderData, EmptyPayloadGivesEmptyArray) {
   EXPECT_EQ(BytesOf(data.Ref()), "");
 }
 
+TEST(DecoderData, ZeroBytesOfThePayloadAreUntouched) {
+  CWbxmlConverter engine;
+  ScopedVariant data;
+  const Decoded decoded = Decode(engine, Stream("4B 7C C3 01 00 01 4C C3 04 00 41 00 00 01 01"), data.Get());
+  EXPECT_EQ(decoded.text, OLESTR("<Vornal><Value>\xFFFD</Value><Data></Data></Vornal>"));
+  EXPECT_EQ(ToHex(BytesOf(data.Ref())), "00 41 00 00");
+}
+
 TEST(DecoderData, VariantUntouchedWithoutPayload) {
   for (const char* body : {"4B 5A C3 02 31 32 01 01", "0C C3 01 41", "4B 4C 01 01"}) {
     CWbxmlConverter engine;
@@ -227,7 +243,124 @@ TEST(DecoderTruncatedPrefixes, DecodeWithinTheInput) {
   }
 }
 
-// The steps on their own.
+// The carried open-element stack holds at most kMaxOpenElements names.
+
+constexpr std::size_t kMaxOpen = CWbxmlConverter::kMaxOpenElements;
+
+// count times the bytes b (hex) in a row.
+ByteString Repeated(const char* b, std::size_t count) {
+  ByteString bytes;
+  for (std::size_t i = 0; i < count; ++i) bytes += Hex(b);
+  return bytes;
+}
+
+// count times text.
+std::string RepeatedText(const std::string& text, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+OleString Utf16(const std::string& ascii) { return OleString(ascii.begin(), ascii.end()); }
+
+// Runs bytes on engine, which must fail as a run with too many open
+// elements does: E_FAIL, text and data untouched, stack unchanged.
+void ExpectRefused(CWbxmlConverter& engine, const ByteString& bytes, const std::string& what) {
+  const Stack before = engine.OpenElements();
+  ScopedVariant data;
+  data.Get()->vt = VT_I4;
+  data.Get()->lVal = 7;
+  const UniqueBstr sentinel = test::Bstr("kept");
+  BSTR text = sentinel.Get();
+  EXPECT_EQ(engine.WbxmlToXml(Data(bytes), static_cast<std::int32_t>(bytes.size()), data.Get(), &text), E_FAIL)
+      << what;
+  EXPECT_EQ(text, sentinel.Get()) << what;
+  EXPECT_EQ(data.Ref().vt, VT_I4) << what;
+  EXPECT_EQ(data.Ref().lVal, 7) << what;
+  EXPECT_EQ(engine.OpenElements(), before) << what;
+}
+
+TEST(DecoderOpenElements, RunFillsTheStackToTheBoundAndNoFurther) {
+  EXPECT_EQ(kMaxOpen, 256u);
+  CWbxmlConverter engine;
+  const Decoded full = Decode(engine, Stream("") + Repeated("4B", kMaxOpen));
+  EXPECT_EQ(full.hr, S_OK);
+  EXPECT_EQ(full.text, Utf16(RepeatedText("<Vornal>", kMaxOpen)));
+  EXPECT_EQ(engine.OpenElements(), Stack(kMaxOpen, "Vornal"));
+  // One more, in a run of its own or after other work in the run.
+  ExpectRefused(engine, Hex("4B"), "one more");
+  ExpectRefused(engine, Hex("7C C3 01 41 0B 4C C3 01 AA"), "after text, an empty element and a payload");
+  ExpectRefused(engine, Hex("4B 01"), "one more, closed at once");
+  // What pushes nothing still decodes; a close makes room for one open.
+  EXPECT_EQ(Decode(engine, Hex("0B 7E 01")).text, OLESTR("<Vornal/></Vornal>"));
+  EXPECT_EQ(engine.OpenElements().size(), kMaxOpen - 1);
+  EXPECT_EQ(Decode(engine, Hex("4B")).text, OLESTR("<Vornal>"));
+  EXPECT_EQ(Decode(engine, Hex("01 5A")).text, OLESTR("</Vornal><ID>"));
+  EXPECT_EQ(engine.OpenElements().back(), "ID");
+  EXPECT_EQ(engine.OpenElements().size(), kMaxOpen);
+  const Decoded closed = Decode(engine, Repeated("01", kMaxOpen));
+  EXPECT_EQ(closed.text, Utf16("</ID>" + RepeatedText("</Vornal>", kMaxOpen - 1)));
+  EXPECT_TRUE(engine.OpenElements().empty());
+}
+
+TEST(DecoderOpenElements, RunThatWouldOpenOneTooManyChangesNothing) {
+  CWbxmlConverter engine;
+  ExpectRefused(engine, Stream("") + Repeated("4B", kMaxOpen + 1), "fresh engine");
+  EXPECT_TRUE(engine.OpenElements().empty());
+  // Depth counts, not the number of elements: closes in between make room.
+  ByteString deepTwice = Repeated("4B", kMaxOpen) + Repeated("01", kMaxOpen);
+  deepTwice += deepTwice;
+  EXPECT_EQ(Decode(engine, Stream("") + deepTwice).hr, S_OK);
+  EXPECT_TRUE(engine.OpenElements().empty());
+}
+
+TEST(DecoderOpenElements, BoundHoldsAcrossTwoRuns) {
+  CWbxmlConverter engine;
+  EXPECT_EQ(Decode(engine, Stream("") + Repeated("4B", 200)).hr, S_OK);
+  ExpectRefused(engine, Repeated("55", kMaxOpen - 200 + 1), "second run one past the bound");
+  EXPECT_EQ(engine.OpenElements().size(), 200u);
+  EXPECT_EQ(Decode(engine, Repeated("55", kMaxOpen - 200)).hr, S_OK);
+  EXPECT_EQ(engine.OpenElements().size(), kMaxOpen);
+  EXPECT_EQ(engine.OpenElements().back(), "Files");
+  // A run that closes carried names first may open as many again.
+  const Decoded reopened = Decode(engine, Repeated("01", 56) + Repeated("54", 56));
+  EXPECT_EQ(reopened.hr, S_OK);
+  EXPECT_EQ(reopened.text, Utf16(RepeatedText("</Files>", 56) + RepeatedText("<File>", 56)));
+  EXPECT_EQ(engine.OpenElements().size(), kMaxOpen);
+  EXPECT_EQ(engine.OpenElements().back(), "File");
+}
+
+TEST(DecoderOpenElements, OpenElementStepRaisesAtTheBound) {
+  CWbxmlConverter engine;
+  for (std::size_t i = 0; i < kMaxOpen; ++i) ASSERT_EQ(engine.OpenElement(0x4B), "<Vornal>");
+  EXPECT_THROW(engine.OpenElement(0x55), HResultException);
+  EXPECT_EQ(engine.OpenElements(), Stack(kMaxOpen, "Vornal"));
+  EXPECT_EQ(engine.OpenElement(0x15), "<Files/>");
+  EXPECT_EQ(engine.CloseElement(), "</Vornal>");
+  EXPECT_EQ(engine.OpenElement(0x55), "<Files>");
+  EXPECT_EQ(engine.OpenElements().back(), "Files");
+  ExpectRefused(engine, Hex("55"), "a run after the steps");
+}
+
+// The steps on their own: the same code as a run, so they agree with it.
+
+TEST(DecoderSteps, StepsAgreeWithRuns) {
+  CWbxmlConverter steps;
+  CWbxmlConverter runs;
+  const BYTE tokens[] = {0x4B, 0x0C, 0x7E, 0x40, 0x00, 0xCB, 0x4C, 0x15};
+  for (const BYTE token : tokens) {
+    const ByteString bytes(1, static_cast<char>(token));
+    EXPECT_EQ(Utf16(steps.OpenElement(token)), Decode(runs, bytes).text) << ToHex(bytes);
+    EXPECT_EQ(steps.OpenElements(), runs.OpenElements()) << ToHex(bytes);
+  }
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Utf16(steps.CloseElement()), Decode(runs, Hex("01")).text) << i;
+    EXPECT_EQ(steps.OpenElements(), runs.OpenElements()) << i;
+  }
+  const ByteString text = Hex("61 00 3C C3 26 FF 22 27 3E");
+  EXPECT_EQ(CWbxmlConverter::EscapeXmlText(Data(text), 0, static_cast<std::int32_t>(text.size())),
+            "a\xEF\xBF\xBD&lt;\xC3&amp;\xFF&quot;&apos;&gt;");
+}
 
 TEST(DecoderSteps, OpenElementWritesTagsAndPushesWithContent) {
   CWbxmlConverter engine;
@@ -255,7 +388,8 @@ TEST(DecoderSteps, EscapeXmlText) {
   const EscapeCase cases[] = {
       {"61 3C 62", 0, 3, "a&lt;b"},
       {"78 78 22 26 27 3C 3E 79", 2, 5, "&quot;&amp;&apos;&lt;&gt;"},
-      {"C3 A9 00 0D 0A 7F", 0, 6, std::string("\xC3\xA9\0\r\n\x7F", 6)},
+      {"C3 A9 00 0D 0A 7F", 0, 6, "\xC3\xA9\xEF\xBF\xBD\r\n\x7F"},
+      {"00 00", 0, 2, "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"61 62", 1, 1, "b"},
       {"61 62", 0, 0, ""},
       {"61 62", 0, -3, ""},

@@ -40,9 +40,10 @@ std::string Escaped(OleStringView text) {
 // NodeTypeString and Text.
 std::string Describe(DomNode& node) {
   const OleString type = node.NodeTypeString();
-  const DomNodeKind kind = type == OLESTR("element") ? DomNodeKind::kElement
-                           : type == OLESTR("text")  ? DomNodeKind::kText
-                                                     : DomNodeKind::kOther;
+  const DomNodeKind kind = type == OLESTR("element")        ? DomNodeKind::kElement
+                           : type == OLESTR("text")         ? DomNodeKind::kText
+                           : type == OLESTR("cdatasection") ? DomNodeKind::kCdataSection
+                                                            : DomNodeKind::kOther;
   const OleString text = node.Text();
   EXPECT_EQ(node.Kind(), kind) << Ascii(type);
   ByteString utf8;

@@ -55,10 +55,33 @@ const EncodeCase kEncodeCases[] = {
     {"ReferenceResolved", OLESTR("<Vornal><Name>&lt;</Name></Vornal>"), "4B 64 C3 01 3C 01 01"},
     {"MixedContent", OLESTR("<Vornal><Name>a<ID/>b</Name></Vornal>"), "4B 64 C3 01 61 1A C3 01 62 01 01"},
     {"OnlyCommentStillHasChildren", OLESTR("<Vornal><Execute><!-- c --></Execute></Vornal>"), "4B 53 01 01"},
-    {"CdataGivesNoBytes", OLESTR("<Vornal><Name><![CDATA[a<b]]></Name></Vornal>"), "4B 64 01 01"},
+    // A CDATA section gives what a text node of the same characters gives.
+    {"CdataIsText", OLESTR("<Vornal><Name><![CDATA[a<b]]></Name></Vornal>"), "4B 64 C3 03 61 3C 62 01 01"},
+    {"WhitespaceOnlyCdataIsText", OLESTR("<Vornal><Name><![CDATA[ \n]]></Name></Vornal>"), "4B 64 C3 02 20 0A 01 01"},
+    {"EmptyCdataIsEmptyText", OLESTR("<Vornal><Name><![CDATA[]]></Name></Vornal>"), "4B 64 C3 00 01 01"},
+    {"CdataInUtf8", OLESTR("<Name><![CDATA[\u00E9&amp;]]></Name>"), "64 C3 07 C3 A9 26 61 6D 70 3B 01"},
+    {"TextAndCdataStaySeparate", OLESTR("<Name>a<![CDATA[b]]>c</Name>"), "64 C3 01 61 C3 01 62 C3 01 63 01"},
+    {"CdataSectionsApartStaySeparate", OLESTR("<Name><![CDATA[a]]><!--c--><![CDATA[b]]></Name>"),
+     "64 C3 01 61 C3 01 62 01"},
+    {"CdataAmongElements", OLESTR("<Vornal><![CDATA[x]]><ID/></Vornal>"), "4B C3 01 78 1A 01"},
+    {"CdataOfDataTagsIsText", OLESTR("<Vornal><Name><![CDATA[<Data/>]]></Name></Vornal>"),
+     "4B 64 C3 07 3C 44 61 74 61 2F 3E 01 01"},
     {"ProcessingInstructionGivesNoBytes", OLESTR("<Vornal><Execute><?app x?></Execute></Vornal>"), "4B 53 01 01"},
-    {"DeclarationFirstGivesHeaderAlone", OLESTR("<?xml version=\"1.0\"?><Vornal><ID>1</ID></Vornal>"), ""},
-    {"CommentFirstGivesHeaderAlone", OLESTR("<!-- c --><Vornal/>"), ""},
+    // The document element is encoded, whatever stands around it.
+    {"DeclarationGivesNoBytes", OLESTR("<?xml version=\"1.0\"?><Vornal><ID>1</ID></Vornal>"), "4B 5A C3 01 31 01 01"},
+    {"CommentBeforeRootGivesNoBytes", OLESTR("<!-- c --><Vornal/>"), "0B"},
+    {"ProcessingInstructionBeforeRootGivesNoBytes", OLESTR("<?app x?><Vornal/>"), "0B"},
+    {"PrologAndTrailerGiveNoBytes",
+     OLESTR("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c -->\n<?app x?>\n<Vornal><ID>1</ID></Vornal>\n"
+            "<!-- after -->\n<?app y?>\n"),
+     "4B 5A C3 01 31 01 01"},
+    {"CommentAfterRootGivesNoBytes", OLESTR("<Vornal/><!-- c -->"), "0B"},
+    {"ByteOrderMarkPassedOver", OLESTR("\xFEFF<Vornal/>"), "0B"},
+    {"ByteOrderMarkAndDeclaration", OLESTR("\xFEFF<?xml version=\"1.0\"?>\r\n<Vornal><ID>1</ID></Vornal>"),
+     "4B 5A C3 01 31 01 01"},
+    {"ByteOrderMarkAndDataContent", OLESTR("\xFEFF<?xml version=\"1.0\"?><Vornal><Data>abc</Data></Vornal>"),
+     "4B 4C C3 03 01 01 01 01 01"},
+    {"ByteOrderMarkInsideIsText", OLESTR("<Name>\xFEFF</Name>"), "64 C3 03 EF BB BF 01"},
     {"UnknownWithoutChildren", OLESTR("<Vornal><Foo/></Vornal>"), "4B 00 01"},
     {"UnknownWithChildren", OLESTR("<Vornal><Foo><ID>1</ID></Foo></Vornal>"), "4B 40 5A C3 01 31 01 01 01"},
     {"NamesAreCaseSensitive", OLESTR("<Vornal><data>abc</data></Vornal>"), "4B 40 C3 03 61 62 63 01 01"},
@@ -119,6 +142,22 @@ TEST(Encoder, FindsDataTagsWhereverTheyStandBeforeTheFirstZero) {
   }
 }
 
+TEST(EncoderDocument, DocumentElementPassesOverWhatStandsAroundIt) {
+  DomDocumentPtr document = CreatePlatformDomDocument();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->DocumentElement(), nullptr);
+  ASSERT_TRUE(document->LoadXml(OLESTR("<?xml version=\"1.0\"?><!--c--><?p x?><Vornal><ID/></Vornal><!--d-->")));
+  const DomNodePtr first = document->FirstChild();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Kind(), DomNodeKind::kOther);
+  const DomNodePtr root = document->DocumentElement();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->Kind(), DomNodeKind::kElement);
+  EXPECT_EQ(root->NodeName(), OLESTR("Vornal"));
+  ASSERT_TRUE(document->LoadXml(OLESTR("<ID/>")));
+  EXPECT_EQ(document->DocumentElement()->NodeName(), OLESTR("ID"));
+}
+
 // More names than the walk remembers at once, each met several times.
 TEST(Encoder, EveryElementGetsTheTokenOfItsName) {
   CWbxmlConverter engine;
@@ -153,6 +192,10 @@ TEST(Encoder, UnknownNameIsRecorded) {
 
 const OLECHAR* const kUnloadable[] = {
     OLESTR("<Vornal><ID></Vornal>"),
+    OLESTR("\xFEFF\xFEFF<Vornal/>"),                              // one byte order mark is passed over, not two
+    OLESTR("<?xml version=\"1.0\"?>"),                            // a declaration alone
+    OLESTR("<!-- c -->"),                                         // a comment alone
+    OLESTR("\xFEFF"),
     OLESTR("<Vornal><Data>abc</Vornal>"),                       // <Data> without </Data>, not well-formed
     OLESTR("<Vornal><!--</Data>--><Data>x</Data></Vornal>"),   // </Data> before <Data>
     OLESTR("plain words"),

@@ -12,7 +12,7 @@ namespace kestrune::test {
 
 // Faults, switched on by naming the element they hit; an empty name hits nothing.
 struct DomFaults {
-  bool documentFirstChildThrows = false;
+  bool documentFirstChildThrows = false;  // and DocumentElement()
   OleString createElementThrows;  // CreateElement(name) raises _com_error
   OleString appendChildFails;     // appending an element of this name returns kAppendFailure
   OleString nodeNameThrows;       // NodeName() of an element of this name raises _com_error
@@ -87,6 +87,10 @@ class FaultInjectingDocument : public DomDocument {
   DomNodePtr FirstChild() override {
     if (m_faults->documentFirstChildThrows) throw _com_error(E_FAIL);
     return FaultInjectingNode::Wrap(m_inner->FirstChild(), m_faults);
+  }
+  DomNodePtr DocumentElement() override {
+    if (m_faults->documentFirstChildThrows) throw _com_error(E_FAIL);
+    return FaultInjectingNode::Wrap(m_inner->DocumentElement(), m_faults);
   }
   DomNodePtr CreateElement(OleStringView name) override {
     if (!m_faults->createElementThrows.empty() && name == m_faults->createElementThrows) {

@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/errors.h"
 #include "engine/wbxml_converter.h"
@@ -76,6 +77,12 @@ const ReplyCase kReplyCases[] = {
      {S_OK, 7}},
     {"NotWellFormed", Hex("02 81 0F 6A 00 4B 71 75") + kId7 + Hex("01 01"), {E_FAIL, kUnwritten},
      {E_FAIL, kUnwritten}},
+    // A device's C-string terminator in a text is U+FFFD, where the number ends.
+    {"TerminatorsInTexts",
+     Reply(Hex("5A") + Opaque(std::string("7\0", 2)) + Hex("01") + InstallWithValue(std::string("50\0", 3))),
+     {S_OK, 50}, {S_OK, 7}},
+    {"ZeroByteInALaterText", Reply(kId7 + InstallWithValue("50") + Hex("64") + Opaque(std::string("a\0b", 3)) + Hex("01")),
+     {S_OK, 50}, {S_OK, 7}},
 };
 
 class ReplyTable : public testing::TestWithParam<ReplyCase> {};
@@ -148,6 +155,62 @@ TEST(StatusReply, DomExceptionsLeaveTheReader) {
   ULONG value = kUnwritten;
   EXPECT_THROW(engine.ReadTaskStatus(Data(reply), static_cast<std::int32_t>(reply.size()), &value), _com_error);
   EXPECT_EQ(value, kUnwritten);
+}
+
+// Task 7 with progress 50 and, after Install's Results, Name elements
+// nested so that the reply is depth elements deep; then a payload AA.
+ByteString DeepReply(std::size_t depth) {
+  // Vornal, Status, Task and Install hold the Names.
+  constexpr std::size_t kAbove = 4;
+  ByteString reply = Hex("02 81 0F 6A 00 4B 71 75") + kId7 + Hex("5C 6C 68 7C") + Opaque("50") + Hex("01 01 01");
+  for (std::size_t i = kAbove; i < depth; ++i) reply += Hex("64");
+  for (std::size_t i = kAbove; i < depth; ++i) reply += Hex("01");
+  return reply + Hex("01 4C C3 01 AA 01 01 01 01");
+}
+
+TEST(StatusReply, ReplyAsDeepAsTheStackReads) {
+  CWbxmlConverter engine;
+  const ByteString reply = DeepReply(CWbxmlConverter::kMaxOpenElements);
+  const Read status = TaskStatus(engine, reply);
+  EXPECT_EQ(status.hr, S_OK);
+  EXPECT_EQ(status.value, 50u);
+  const Read id = TaskId(engine, reply);
+  EXPECT_EQ(id.hr, S_OK);
+  EXPECT_EQ(id.value, 7u);
+  ScopedVariant data;
+  EXPECT_EQ(engine.ExtractData(Data(reply), static_cast<std::int32_t>(reply.size()), data.Get()), S_OK);
+  EXPECT_EQ(ToHex(BytesOf(data.Ref())), "AA");
+  EXPECT_TRUE(engine.OpenElements().empty());
+}
+
+// The calls GetStatus makes, in its order, on a reply that would put one
+// name more on the stack than it holds, on a fresh engine and on one that
+// carries a name: each fails, or for the payload writes nothing, and the
+// stack is left as it was, call after call.
+TEST(StatusReply, ReplyDeeperThanTheStackFailsAndChangesNothing) {
+  for (const std::size_t carried : {0, 1}) {
+    CWbxmlConverter engine;
+    if (carried == 1) {
+      ASSERT_EQ(engine.OpenElement(0x55), "<Files>");
+    }
+    const std::vector<std::string> before = engine.OpenElements();
+    const ByteString reply = DeepReply(CWbxmlConverter::kMaxOpenElements + 1 - carried);
+    for (int call = 0; call < 2; ++call) {
+      const Read status = TaskStatus(engine, reply);
+      EXPECT_EQ(status.hr, E_FAIL) << carried;
+      EXPECT_EQ(status.value, kUnwritten) << carried;
+      const Read id = TaskId(engine, reply);
+      EXPECT_EQ(id.hr, E_FAIL) << carried;
+      EXPECT_EQ(id.value, kUnwritten) << carried;
+      UniqueBstr xml;
+      EXPECT_EQ(engine.WbxmlToXml(Data(reply), static_cast<std::int32_t>(reply.size()), nullptr, xml.Out()), E_FAIL);
+      EXPECT_EQ(xml.Get(), nullptr);
+      ScopedVariant data;
+      EXPECT_EQ(engine.ExtractData(Data(reply), static_cast<std::int32_t>(reply.size()), data.Get()), S_OK);
+      EXPECT_EQ(data.Ref().vt, VT_EMPTY);
+      EXPECT_EQ(engine.OpenElements(), before) << carried;
+    }
+  }
 }
 
 TEST(DecimalText, ReadsAsAtoiAndSaturates) {

@@ -86,6 +86,11 @@ const SplitCase kSplitCases[] = {
      "01 01 01 01"},
     {"HugeSizeCarriesEverything", "<SID>7</SID>", 0, 0xFFFFFFFFu, 1000, 1000,
      "02 81 0F 6A 00 4B 53 72 6F C3 01 37 4C C3 87 68", "01 01 01 01 01"},
+    // Only the Data under SID carries the chunk; another stays filler bytes.
+    {"OtherDataBeforeSidStaysFiller", "<Name><Data/></Name><SID>7</SID>", 0, 259, 4, 3,
+     "02 81 0F 6A 00 4B 53 72 64 4C C3 03 01 01 01 01 01 6F C3 01 37 4C C3 03", "01 23 01 01 01 01"},
+    {"OtherDataAfterSidStaysFiller", "<SID>7</SID><Name><Data/></Name>", 0, 259, 3, 3,
+     "02 81 0F 6A 00 4B 53 72 6F C3 01 37 4C C3 03", "01 01 64 4C C3 03 01 01 01 01 01 01 01 01"},
     {"TenDigitId", "<SID>7</SID>", 4294967295u, 257, 1, 1,
      "02 81 0F 6A 00 4B 53 5A C3 0A 34 32 39 34 39 36 37 32 39 35 01 72 6F C3 01 37 4C C3 01", "01 01 01 01 01"},
 };
@@ -112,6 +117,148 @@ TEST_P(SplitTable, CarriesChunkAndHandsBackTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(SupplyData, SplitTable, testing::ValuesIn(kSplitCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The payload goes where the encoder wrote the placeholder of SID's Data,
+// whatever the caller's text holds that looks like one: "L", a character
+// from U+00C0 to U+00FF and an ASCII one, at the end of an element, are the
+// bytes 4C C3 mb(c) 01 for a chunk of c bytes from 128 to 16383.
+
+// The look-alike of the placeholder for a chunk of c bytes.
+OleString LookAlike(std::size_t c) {
+  return OleString{OLECHAR('L'), static_cast<OLECHAR>(0xC0 + (c >> 7)), static_cast<OLECHAR>(c & 0x7F)};
+}
+
+// The Data payloads of a package in stream order: the OPAQUE after each
+// Data start tag with content.
+std::vector<ByteString> DataPayloads(const ByteString& package) {
+  std::vector<ByteString> payloads;
+  bool inData = false;
+  for (std::size_t i = 5; i < package.size();) {
+    const auto b = static_cast<unsigned char>(package[i++]);
+    if (b != 0xC3) {
+      inData = inData || b == 0x4C;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char part = 0;
+    do {
+      part = static_cast<unsigned char>(package[i++]);
+      length = length * 128 + (part & 0x7F);
+    } while ((part & 0x80) != 0);
+    if (inData) payloads.push_back(package.substr(i, length));
+    inData = false;
+    i += length;
+  }
+  return payloads;
+}
+
+struct PlaceholderCase {
+  const char* name;
+  // The caller's text, and the SupplyData content that the package decodes
+  // to; {L} stands for the look-alike, {M} for the MoreData of a split.
+  const char* xml;
+  const char* decoded;
+  bool fillerFirst;    // another Data before SID's
+  bool fillerAfter;    // another Data after SID's
+  bool lookAlikeFirst;  // a search for the bytes would find the look-alike first
+};
+
+const PlaceholderCase kPlaceholderCases[] = {
+    {"BeforeSid", "<Value>{L}</Value><SID>7</SID>", "<Value>{L}</Value><SID>7<Data></Data>{M}</SID>", false, false,
+     true},
+    {"InNameAfterSid", "<SID>7</SID><Name>{L}</Name>", "<SID>7<Data></Data>{M}</SID><Name>{L}</Name>", false, false,
+     false},
+    {"InSidText", "<SID>{L}</SID>", "<SID>{L}<Data></Data>{M}</SID>", false, false, false},
+    {"InSidTextAfterCallersData", "<SID><Data/>{L}</SID>", "<SID><Data></Data>{L}{M}</SID>", false, false, false},
+    {"InNameInsideSid", "<SID>7<Name>{L}</Name></SID>", "<SID>7<Name>{L}</Name><Data></Data>{M}</SID>", false, false,
+     true},
+    {"WithOtherDataBefore", "<Name><Data/>{L}</Name><SID>{L}</SID>",
+     "<Name><Data></Data>{L}</Name><SID>{L}<Data></Data>{M}</SID>", true, false, true},
+    {"WithOtherDataAfter", "<Value>{L}</Value><SID>7</SID><Name><Data/></Name>",
+     "<Value>{L}</Value><SID>7<Data></Data>{M}</SID><Name><Data></Data></Name>", false, true, true},
+};
+
+OleString Expand(const char* pattern, const OleString& lookAlike, bool split) {
+  OleString text;
+  for (const char* p = pattern; *p != '\0'; ++p) {
+    if (p[0] == '{' && p[1] == 'L' && p[2] == '}') {
+      text += lookAlike;
+      p += 2;
+    } else if (p[0] == '{' && p[1] == 'M' && p[2] == '}') {
+      if (split) text += OLESTR("<MoreData/>");
+      p += 2;
+    } else {
+      text.push_back(static_cast<OLECHAR>(*p));
+    }
+  }
+  return text;
+}
+
+class PlaceholderTable : public testing::TestWithParam<PlaceholderCase> {};
+
+TEST_P(PlaceholderTable, ChunkGoesUnderSidData) {
+  const PlaceholderCase& c = GetParam();
+  for (const std::size_t chunk : {137, 160, 200, 1000, 4000, 8191}) {
+    for (const bool split : {false, true}) {
+      const std::string where = std::to_string(chunk) + (split ? " split" : "");
+      const OleString lookAlike = LookAlike(chunk);
+      CWbxmlConverter engine;
+      const ByteString payload = Payload(chunk + (split ? 3 : 0));
+      ScopedVariant data;
+      SetBytes(data.Get(), payload);
+      ScopedVariant out;
+      const HRESULT hr = engine.BuildSupplyDataPackage(UniqueBstr::Copy(Expand(c.xml, lookAlike, false)).Get(), 3,
+                                                       static_cast<ULONG>(chunk + 256), data.Get(), out.Get());
+      ASSERT_EQ(hr, S_FALSE) << where;
+      const ByteString package = BytesOf(out.Ref());
+      const ByteString sent = payload.substr(0, chunk);
+
+      std::vector<ByteString> expected;
+      if (c.fillerFirst) expected.emplace_back(chunk, '\x01');
+      expected.push_back(sent);
+      if (c.fillerAfter) expected.emplace_back(chunk, '\x01');
+      EXPECT_EQ(DataPayloads(package), expected) << where;
+
+      UniqueBstr xml;
+      ASSERT_EQ(engine.WbxmlToXml(test::Data(package), static_cast<std::int32_t>(package.size()), nullptr, xml.Out()),
+                S_OK);
+      EXPECT_EQ(OleString(xml.View()), OLESTR("<Vornal><Execute><ID>3</ID><SupplyData>") +
+                                           Expand(c.decoded, lookAlike, split) +
+                                           OLESTR("</SupplyData></Execute></Vornal>"))
+          << where;
+
+      // The bytes that a search would have taken for the placeholder.
+      const ByteString pattern = Hex("4C C3") + static_cast<char>(0x80 | (chunk >> 7)) +
+                                 static_cast<char>(chunk & 0x7F) + Hex("01");
+      const std::size_t chunkAt = package.find(sent);
+      ASSERT_NE(chunkAt, ByteString::npos) << where;
+      EXPECT_EQ(package.find(pattern) < chunkAt - 4, c.lookAlikeFirst || c.fillerFirst) << where;
+      if (split) {
+        EXPECT_EQ(ToHex(BytesOf(data.Ref())), ToHex(payload.substr(chunk))) << where;
+      } else {
+        EXPECT_EQ(data.Ref().vt, VT_EMPTY) << where;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SupplyData, PlaceholderTable, testing::ValuesIn(kPlaceholderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SupplyDataPackage, LookAlikeBeforeSidKeepsTheValueText) {
+  CWbxmlConverter engine;
+  const ByteString payload = Payload(200);
+  ScopedVariant data;
+  SetBytes(data.Get(), payload);
+  ScopedVariant out;
+  EXPECT_EQ(engine.BuildSupplyDataPackage(UniqueBstr::Copy(OLESTR("<Value>L\u00C1H</Value><SID>7</SID>")).Get(), 0,
+                                          456, data.Get(), out.Get()),
+            S_FALSE);
+  EXPECT_EQ(ToHex(BytesOf(out.Ref())),
+            ToHex(Hex("02 81 0F 6A 00 4B 53 72 7C C3 04 4C C3 81 48 01 6F C3 01 37 4C C3 81 48") + payload +
+                  Hex("01 01 01 01 01")));
+  EXPECT_EQ(data.Ref().vt, VT_EMPTY);
+}
 
 // Sends payload as the protocol asks, calling again with what comes back;
 // windowed, each call is given at most the next chunk and one byte more.

@@ -1,7 +1,4 @@
 // kestrune encode: XML text to WBXML.
-#include <cstdio>
-
-#include "engine/wbxml_framing.h"
 #include "tools/call_result.h"
 #include "tools/command.h"
 #include "tools/file_input.h"
@@ -24,14 +21,7 @@ void RunEncode(const Arguments& arguments) {
   ScopedVariant wbxml;
   CheckCall(kestrune->ConvertToWBXML(xml.Get(), wbxml.Get()), source, "ConvertToWBXML",
             {{E_FAIL, "the text is " + std::string(kXmlDoesNotLoad) + ", or \"</Data>\" comes before \"<Data>\""}});
-  const ByteString bytes = BytesOf(wbxml.Ref());
-  if (bytes.size() == wbxml::kHeaderSize && !text.empty()) {
-    std::fprintf(stderr,
-                 "kestrune encode: warning: %s: the output is the header alone, since the text starts with an XML "
-                 "declaration, a comment or another node before its root element\n",
-                 source.c_str());
-  }
-  WriteOutput(output, bytes);
+  WriteOutput(output, BytesOf(wbxml.Ref()));
 }
 
 }  // namespace
@@ -45,8 +35,8 @@ Converts XML text of the Vornal dialect to WBXML with the component's
 ConvertToWBXML. FILE holds UTF-8 text, with or without a byte order mark,
 or UTF-16 text with one; without FILE, or with -, stdin is read. The content
 of the first <Data> element becomes a Data placeholder of filler bytes.
-The encoder starts at the text's first node: a text that begins with an XML
-declaration or a comment encodes to the header alone (a warning says so).
+The root element is encoded: an XML declaration, comments and processing
+instructions around it give no bytes.
 
 Options:
   -o OUT   write the WBXML to OUT instead of stdout (-: stdout, which must

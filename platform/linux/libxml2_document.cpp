@@ -76,6 +76,10 @@ class Libxml2Document final : public DomDocument {
 
   DomNodePtr FirstChild() override { return m_doc == nullptr ? nullptr : Libxml2Node::Wrap(m_doc->children); }
 
+  DomNodePtr DocumentElement() override {
+    return m_doc == nullptr ? nullptr : Libxml2Node::Wrap(xmlDocGetRootElement(m_doc.get()));
+  }
+
   DomNodePtr CreateElement(OleStringView name) override {
     name = name.substr(0, name.find(OLECHAR(0)));
     if (name.empty()) throw _com_error(E_FAIL);

@@ -36,6 +36,12 @@ class MsxmlDocument final : public DomDocument {
 
   DomNodePtr FirstChild() override { return MsxmlNode::FirstChildOf(m_document.Get()); }
 
+  DomNodePtr DocumentElement() override {
+    IXMLDOMElement* element = nullptr;
+    ThrowIfDomFailed(m_document->get_documentElement(&element));
+    return MsxmlNode::Wrap(ComPtr<IXMLDOMNode>(element));
+  }
+
   DomNodePtr CreateElement(OleStringView name) override {
     const UniqueBstr tagName = UniqueBstr::Copy(name);
     IXMLDOMElement* element = nullptr;
