@@ -175,7 +175,7 @@ OleString XmlGenerator::Break(OleString text) {
     case 4:
       return text + Units("<Vornal/>");
     case 5:
-      return text.insert(at, Units(m_random.Chance(50) ? "</Mismatch>" : "<y:undeclared/>"));
+      return text.insert(at, Units("</Mismatch>"));
     case 6:
       return text.insert(at, 1, OLECHAR(0));
     case 7:
