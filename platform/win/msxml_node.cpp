@@ -3,10 +3,11 @@
 #include <memory>
 #include <utility>
 
-#include "engine/automation_holders.h"
 #include "engine/errors.h"
 #include "platform/element_path.h"
+#include "platform/element_text.h"
 #include "platform/node_type_strings.h"
+#include "platform/xml_space.h"
 
 namespace kestrune::platform {
 namespace {
@@ -15,56 +16,147 @@ bool IsCharacterData(DOMNodeType type) {
   return type == NODE_TEXT || type == NODE_CDATA_SECTION || type == NODE_COMMENT;
 }
 
-// The first child element of parent named name (null when none): S_OK or
-// S_FALSE, or the parser's failure code.
-HRESULT FirstChildElementNamed(IXMLDOMNode* parent, OleStringView name, ComPtr<IXMLDOMNode>& found) {
+DOMNodeType TypeOf(IXMLDOMNode* node) {
+  DOMNodeType type = NODE_INVALID;
+  ThrowIfDomFailed(node->get_nodeType(&type));
+  return type;
+}
+
+ComPtr<IXMLDOMNode> FirstChildInDocument(IXMLDOMNode* parent) {
   ComPtr<IXMLDOMNode> child;
-  HRESULT hr = parent->get_firstChild(child.Out());
-  while (SUCCEEDED(hr) && child) {
+  ThrowIfDomFailed(parent->get_firstChild(child.Out()));
+  return child;
+}
+
+ComPtr<IXMLDOMNode> NextSiblingInDocument(IXMLDOMNode* node) {
+  ComPtr<IXMLDOMNode> next;
+  ThrowIfDomFailed(node->get_nextSibling(next.Out()));
+  return next;
+}
+
+UniqueBstr CharactersOf(IXMLDOMNode* node) {
+  ComPtr<IXMLDOMCharacterData> data;
+  ThrowIfDomFailed(node->QueryInterface(IID_IXMLDOMCharacterData, data.OutVoid()));
+  UniqueBstr characters;
+  ThrowIfDomFailed(data->get_data(characters.Out()));
+  return characters;
+}
+
+// The node's own xml:space setting (see SpacePreserveSetting); none for a
+// node that is not an element.
+std::optional<bool> OwnSpaceSetting(IXMLDOMNode* node) {
+  ComPtr<IXMLDOMElement> element;
+  const HRESULT is = node->QueryInterface(IID_IXMLDOMElement, element.OutVoid());
+  if (is == E_NOINTERFACE) return std::nullopt;
+  ThrowIfDomFailed(is);
+  const UniqueBstr name = UniqueBstr::Copy(OLESTR("xml:space"));
+  ScopedVariant value;
+  const HRESULT hr = element->getAttribute(name.Get(), value.Get());
+  ThrowIfDomFailed(hr);
+  if (hr != S_OK || value.Ref().vt != VT_BSTR) return std::nullopt;
+  return SpacePreserveSetting(OleStringView(value.Ref().bstrVal, SysStringLen(value.Ref().bstrVal)));
+}
+
+// The tree as MSXML holds it, whitespace-only text nodes included.
+struct MsxmlTextTree {
+  using Char = OLECHAR;
+  struct Node {
+    ComPtr<IXMLDOMNode> node;
     DOMNodeType type = NODE_INVALID;
-    hr = child->get_nodeType(&type);
-    if (FAILED(hr)) break;
-    if (type == NODE_ELEMENT) {
-      UniqueBstr childName;
-      hr = child->get_nodeName(childName.Out());
-      if (FAILED(hr)) break;
-      if (childName.View() == name) {
-        found = std::move(child);
-        return S_OK;
-      }
-    }
-    ComPtr<IXMLDOMNode> next;
-    hr = child->get_nextSibling(next.Out());
-    child = std::move(next);
+  };
+
+  bool attributesPossible;
+
+  static bool Read(ComPtr<IXMLDOMNode> found, Node& node) {
+    if (!found) return false;
+    node.type = TypeOf(found.Get());
+    node.node = std::move(found);
+    return true;
   }
-  found = ComPtr<IXMLDOMNode>();
-  return FAILED(hr) ? hr : S_FALSE;
+  bool FirstChild(const Node& parent, Node& child) const {
+    return Read(FirstChildInDocument(parent.node.Get()), child);
+  }
+  bool NextSibling(Node& node) const { return Read(NextSiblingInDocument(node.node.Get()), node); }
+  TextPart PartOf(const Node& node) const {
+    switch (node.type) {
+      case NODE_ELEMENT: return TextPart::kElement;
+      case NODE_TEXT: return TextPart::kText;
+      case NODE_CDATA_SECTION: return TextPart::kCdata;
+      default: return TextPart::kNothing;
+    }
+  }
+  OleString Content(const Node& node) const { return OleString(CharactersOf(node.node.Get()).View()); }
+  bool Preserves(const Node& element, bool enclosing) const {
+    return PreservesSpace(element.node.Get(), {attributesPossible, enclosing});
+  }
+  bool DroppedBefore(const Node&) const { return false; }
+  bool DroppedAfter(const Node&) const { return false; }
+};
+
+// A child element met on a path, with the setting around it.
+struct PathNode {
+  ComPtr<IXMLDOMNode> node;
+  SpaceContext enclosing;
+};
+
+// Visits parent's child elements named name in order until visit returns true.
+template <typename Visit>
+HRESULT ChildElementsNamed(const PathNode& parent, OleStringView name, Visit visit) {
+  const SpaceContext context{parent.enclosing.attributesPossible,
+                             PreservesSpace(parent.node.Get(), parent.enclosing)};
+  for (ComPtr<IXMLDOMNode> child = FirstChildInDocument(parent.node.Get()); child;
+       child = NextSiblingInDocument(child.Get())) {
+    if (TypeOf(child.Get()) != NODE_ELEMENT) continue;
+    UniqueBstr childName;
+    ThrowIfDomFailed(child->get_nodeName(childName.Out()));
+    if (childName.View() == name && visit(PathNode{child, context})) return S_OK;
+  }
+  return S_FALSE;
 }
 
 }  // namespace
 
-DomNodePtr MsxmlNode::Wrap(ComPtr<IXMLDOMNode> node) {
-  if (!node) return nullptr;
-  return std::make_unique<MsxmlNode>(std::move(node));
+bool PreservesSpace(IXMLDOMNode* element, SpaceContext enclosing) {
+  if (!enclosing.attributesPossible) return enclosing.preserve;
+  return OwnSpaceSetting(element).value_or(enclosing.preserve);
 }
 
-DomNodePtr MsxmlNode::FirstChildOf(IXMLDOMNode* node) {
-  ComPtr<IXMLDOMNode> child;
-  ThrowIfDomFailed(node->get_firstChild(child.Out()));
-  return Wrap(std::move(child));
+std::optional<MsxmlNode> MsxmlNode::Shown(ComPtr<IXMLDOMNode> node, SpaceContext enclosing) {
+  while (node) {
+    const DOMNodeType type = TypeOf(node.Get());
+    MsxmlNode handle(std::move(node), type, enclosing);
+    if (type != NODE_TEXT || enclosing.preserve || !IsBlank(handle.Characters())) return handle;
+    node = handle.NextSibling();
+  }
+  return std::nullopt;
 }
 
-DOMNodeType MsxmlNode::NodeType() {
-  DOMNodeType type = NODE_INVALID;
-  ThrowIfDomFailed(m_node->get_nodeType(&type));
-  return type;
+ComPtr<IXMLDOMNode> MsxmlNode::NextSibling() const { return NextSiblingInDocument(m_node.Get()); }
+
+DomNodePtr MsxmlNode::FirstChildOf(IXMLDOMNode* parent, SpaceContext children) {
+  std::optional<MsxmlNode> first = Shown(FirstChildInDocument(parent), children);
+  if (!first) return nullptr;
+  return std::make_unique<MsxmlNode>(std::move(*first));
 }
+
+OleStringView MsxmlNode::Characters() {
+  if (!m_characters) m_characters = CharactersOf(m_node.Get());
+  return m_characters->View();
+}
+
+bool MsxmlNode::Preserves() {
+  if (m_type != NODE_ELEMENT) return m_enclosing.preserve;
+  if (!m_preserves) m_preserves = PreservesSpace(m_node.Get(), m_enclosing);
+  return *m_preserves;
+}
+
+DomNodePtr MsxmlNode::FirstChild() { return FirstChildOf(m_node.Get(), ChildContext()); }
 
 // The kind's number maps to MSXML's own names without a string allocated by
 // the parser on every call.
-OleString MsxmlNode::NodeTypeString() { return NodeTypeStringOf(NodeType()); }
+OleString MsxmlNode::NodeTypeString() { return NodeTypeStringOf(m_type); }
 
-DomNodeKind MsxmlNode::Kind() { return NodeKindOf(NodeType()); }
+DomNodeKind MsxmlNode::Kind() { return NodeKindOf(m_type); }
 
 OleString MsxmlNode::NodeName() {
   UniqueBstr name;
@@ -73,71 +165,76 @@ OleString MsxmlNode::NodeName() {
 }
 
 // Character data and processing instructions give their characters
-// untrimmed (MSXML's text property trims them); elements give MSXML's text.
+// untrimmed; an element gives the text that ElementTextReader reads.
 OleString MsxmlNode::Text() {
-  const DOMNodeType type = NodeType();
-  if (IsCharacterData(type)) {
-    ComPtr<IXMLDOMCharacterData> data;
-    ThrowIfDomFailed(m_node->QueryInterface(IID_IXMLDOMCharacterData, data.OutVoid()));
-    UniqueBstr characters;
-    ThrowIfDomFailed(data->get_data(characters.Out()));
-    return OleString(characters.View());
-  }
-  if (type == NODE_PROCESSING_INSTRUCTION) {
+  if (IsCharacterData(m_type)) return OleString(Characters());
+  if (m_type == NODE_PROCESSING_INSTRUCTION) {
     ScopedVariant value;
     ThrowIfDomFailed(m_node->get_nodeValue(value.Get()));
     if (value.Ref().vt != VT_BSTR) return OleString();
     return OleString(value.Ref().bstrVal, SysStringLen(value.Ref().bstrVal));
   }
-  UniqueBstr text;
-  ThrowIfDomFailed(m_node->get_text(text.Out()));
-  return OleString(text.View());
+  if (m_type != NODE_ELEMENT) return OleString();
+  MsxmlTextTree tree{m_enclosing.attributesPossible};
+  return ElementTextReader<MsxmlTextTree>(tree).Read({m_node, m_type}, Preserves());
 }
 
-bool MsxmlNode::HasChildNodes() {
-  VARIANT_BOOL has = VARIANT_FALSE;
-  ThrowIfDomFailed(m_node->hasChildNodes(&has));
-  return has == VARIANT_TRUE;
+void MsxmlNode::AppendTextUtf8(ByteString& out) {
+  if (IsCharacterData(m_type)) {
+    AppendUtf8(Characters(), out);
+  } else {
+    AppendUtf8(Text(), out);
+  }
 }
+
+bool MsxmlNode::HasChildNodes() { return Shown(FirstChildInDocument(m_node.Get()), ChildContext()).has_value(); }
 
 DomNodeListPtr MsxmlNode::ChildNodes() {
-  ComPtr<IXMLDOMNodeList> list;
-  if (FAILED(m_node->get_childNodes(list.Out())) || !list) return nullptr;
-  return std::make_unique<MsxmlNodeList>(std::move(list));
+  ComPtr<IXMLDOMNode> first;
+  if (FAILED(m_node->get_firstChild(first.Out()))) return nullptr;
+  return std::make_unique<MsxmlNodeList>(std::move(first), ChildContext());
+}
+
+// One handle on the stack per child, none from the heap; siblings are
+// walked one to the next.
+void MsxmlNode::ForEachChild(DomNodeVisitor& visitor) {
+  const SpaceContext context = ChildContext();
+  for (std::optional<MsxmlNode> child = Shown(FirstChildInDocument(m_node.Get()), context); child;
+       child = Shown(child->NextSibling(), context)) {
+    visitor.Visit(*child);
+  }
 }
 
 HRESULT MsxmlNode::SelectSingleNode(OleStringView path, DomNodePtr& found) {
   found.reset();
-  ComPtr<IXMLDOMNode> current = m_node;
-  HRESULT hr = S_OK;
-  const bool selected = ForEachPathStep(path, [&](OleStringView step) {
-    ComPtr<IXMLDOMNode> next;
-    hr = FirstChildElementNamed(current.Get(), step, next);
-    current = std::move(next);
-    return hr == S_OK;
-  });
-  if (FAILED(hr)) return hr;
-  if (!selected) return S_FALSE;
-  found = Wrap(std::move(current));
-  return S_OK;
+  try {
+    std::optional<PathNode> selected;
+    const HRESULT hr = SelectFirstMatch(
+        PathNode{m_node, m_enclosing}, path,
+        [](const PathNode& parent, OleStringView step, auto visit) { return ChildElementsNamed(parent, step, visit); },
+        selected);
+    if (hr != S_OK) return hr;
+    found = std::make_unique<MsxmlNode>(std::move(selected->node), NODE_ELEMENT, selected->enclosing);
+    return S_OK;
+  } catch (const _com_error& error) {
+    return error.Error();
+  }
 }
 
 HRESULT MsxmlNode::AppendChild(DomNode& child) {
   auto* node = dynamic_cast<MsxmlNode*>(&child);
   if (node == nullptr) return E_INVALIDARG;
   // Only elements take children (MSXML under Wine would let a text node take one).
-  DOMNodeType type = NODE_INVALID;
-  const HRESULT hr = m_node->get_nodeType(&type);
-  if (FAILED(hr)) return hr;
-  if (type != NODE_ELEMENT) return E_FAIL;
+  if (m_type != NODE_ELEMENT) return E_FAIL;
   ComPtr<IXMLDOMNode> appended;
   return m_node->appendChild(node->m_node.Get(), appended.Out());
 }
 
 DomNodePtr MsxmlNodeList::NextNode() {
-  ComPtr<IXMLDOMNode> node;
-  if (FAILED(m_list->nextNode(node.Out()))) return nullptr;
-  return MsxmlNode::Wrap(std::move(node));
+  std::optional<MsxmlNode> node = MsxmlNode::Shown(std::move(m_next), m_enclosing);
+  if (!node) return nullptr;
+  m_next = node->NextSibling();
+  return std::make_unique<MsxmlNode>(std::move(*node));
 }
 
 }  // namespace kestrune::platform

@@ -1,46 +1,84 @@
 // Nodes and child lists of an MSXML 3.0 document. MSXML counts references
 // itself, so a handle may outlive its document or the document's next load.
+//
+// The document is loaded with every white space character kept; the handles
+// pass over whitespace-only text nodes unless xml:space="preserve" applies,
+// so that the tree is the one the libxml2 backend keeps. Each handle carries
+// the xml:space setting around its node down from the handle it came from.
 #pragma once
 
 #include <msxml2.h>
 
+#include <optional>
+
+#include "engine/automation_holders.h"
 #include "engine/dom.h"
 #include "platform/com_ptr.h"
 
 namespace kestrune::platform {
 
+// The xml:space setting around a node.
+struct SpaceContext {
+  // The document's text may hold an xml:space attribute (otherwise none is read).
+  bool attributesPossible = false;
+  // xml:space="preserve" applies to the node's parent.
+  bool preserve = false;
+};
+
 class MsxmlNode final : public DomNode {
  public:
-  explicit MsxmlNode(ComPtr<IXMLDOMNode> node) noexcept : m_node(std::move(node)) {}
-  // A handle for node, or null when there is none.
-  static DomNodePtr Wrap(ComPtr<IXMLDOMNode> node);
-  // The first child of node, or null; throws _com_error.
-  static DomNodePtr FirstChildOf(IXMLDOMNode* node);
+  // A handle for node, of the given type, below a parent in enclosing.
+  MsxmlNode(ComPtr<IXMLDOMNode> node, DOMNodeType type, SpaceContext enclosing) noexcept
+      : m_node(std::move(node)), m_type(type), m_enclosing(enclosing) {}
+  // The first child of parent that the handles show, or null; throws.
+  static DomNodePtr FirstChildOf(IXMLDOMNode* parent, SpaceContext children);
 
-  DomNodePtr FirstChild() override { return FirstChildOf(m_node.Get()); }
+  DomNodePtr FirstChild() override;
   OleString NodeTypeString() override;
   DomNodeKind Kind() override;
   OleString NodeName() override;
   OleString Text() override;
+  void AppendTextUtf8(ByteString& out) override;
   bool HasChildNodes() override;
   DomNodeListPtr ChildNodes() override;
+  void ForEachChild(DomNodeVisitor& visitor) override;
   HRESULT SelectSingleNode(OleStringView path, DomNodePtr& found) override;
   HRESULT AppendChild(DomNode& child) override;
 
+  // node, then its next siblings: the first that the handles show, below a
+  // parent in enclosing; throws.
+  static std::optional<MsxmlNode> Shown(ComPtr<IXMLDOMNode> node, SpaceContext enclosing);
+  // The next sibling in the document, shown or not; throws.
+  ComPtr<IXMLDOMNode> NextSibling() const;
+
  private:
-  // Throws _com_error.
-  DOMNodeType NodeType();
+  // The characters of character data, read once; throws.
+  OleStringView Characters();
+  // Whether xml:space="preserve" applies to the node; throws.
+  bool Preserves();
+  SpaceContext ChildContext() { return {m_enclosing.attributesPossible, Preserves()}; }
 
   ComPtr<IXMLDOMNode> m_node;
+  DOMNodeType m_type;
+  SpaceContext m_enclosing;
+  std::optional<bool> m_preserves;
+  std::optional<UniqueBstr> m_characters;
 };
 
 class MsxmlNodeList final : public DomNodeList {
  public:
-  explicit MsxmlNodeList(ComPtr<IXMLDOMNodeList> list) noexcept : m_list(std::move(list)) {}
+  MsxmlNodeList(ComPtr<IXMLDOMNode> first, SpaceContext enclosing) noexcept
+      : m_next(std::move(first)), m_enclosing(enclosing) {}
+  // Throws.
   DomNodePtr NextNode() override;
 
  private:
-  ComPtr<IXMLDOMNodeList> m_list;
+  ComPtr<IXMLDOMNode> m_next;
+  SpaceContext m_enclosing;
 };
+
+// Whether xml:space="preserve" applies to element, which has a parent in
+// enclosing; throws.
+bool PreservesSpace(IXMLDOMNode* element, SpaceContext enclosing);
 
 }  // namespace kestrune::platform
