@@ -46,7 +46,8 @@ class MsxmlDocument final : public DomDocument {
     IXMLDOMElement* element = nullptr;
     ThrowIfDomFailed(m_document->createElement(tagName.Get(), &element));
     if (element == nullptr) throw _com_error(E_FAIL);
-    return std::make_unique<MsxmlNode>(ComPtr<IXMLDOMNode>(element), NODE_ELEMENT, SpaceContext{});
+    return std::make_unique<MsxmlNode>(MsxmlNodeRead{ComPtr<IXMLDOMNode>(element), NODE_ELEMENT, std::nullopt},
+                                       SpaceContext{});
   }
 
  private:
@@ -55,6 +56,7 @@ class MsxmlDocument final : public DomDocument {
   // The parser took the whole text: loadXML says so and its parse error is none.
   bool LoadedWithoutError(BSTR xml) {
     VARIANT_BOOL loaded = VARIANT_FALSE;
+    NoteTreeChange();
     const MsxmlLoadTurn turn;
     if (m_document->loadXML(xml, &loaded) != S_OK || loaded != VARIANT_TRUE) return false;
     ComPtr<IXMLDOMParseError> error;

@@ -1,5 +1,6 @@
 #include "platform/win/msxml_node.h"
 
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -34,13 +35,21 @@ ComPtr<IXMLDOMNode> NextSiblingInDocument(IXMLDOMNode* node) {
   return next;
 }
 
+// The characters of character data: its value, which is its data.
 UniqueBstr CharactersOf(IXMLDOMNode* node) {
-  ComPtr<IXMLDOMCharacterData> data;
-  ThrowIfDomFailed(node->QueryInterface(IID_IXMLDOMCharacterData, data.OutVoid()));
-  UniqueBstr characters;
-  ThrowIfDomFailed(data->get_data(characters.Out()));
-  return characters;
+  ScopedVariant value;
+  ThrowIfDomFailed(node->get_nodeValue(value.Get()));
+  if (value.Ref().vt != VT_BSTR) throw _com_error(E_UNEXPECTED);
+  return UniqueBstr(value.Release().bstrVal);
 }
+
+OleStringView CharactersOf(MsxmlNodeRead& read) {
+  if (!read.characters) read.characters = CharactersOf(read.node.Get());
+  return read.characters->View();
+}
+
+// Any AppendChild or load anywhere since a handle read its first child.
+std::atomic<unsigned long> g_treeChanges{0};
 
 // The node's own xml:space setting (see SpacePreserveSetting); none for a
 // node that is not an element.
@@ -116,82 +125,95 @@ HRESULT ChildElementsNamed(const PathNode& parent, OleStringView name, Visit vis
 
 }  // namespace
 
+void NoteTreeChange() noexcept { g_treeChanges.fetch_add(1, std::memory_order_relaxed); }
+
 bool PreservesSpace(IXMLDOMNode* element, SpaceContext enclosing) {
   if (!enclosing.attributesPossible) return enclosing.preserve;
   return OwnSpaceSetting(element).value_or(enclosing.preserve);
 }
 
-std::optional<MsxmlNode> MsxmlNode::Shown(ComPtr<IXMLDOMNode> node, SpaceContext enclosing) {
+std::optional<MsxmlNodeRead> ShownFrom(ComPtr<IXMLDOMNode> node, bool preserve) {
   while (node) {
-    const DOMNodeType type = TypeOf(node.Get());
-    MsxmlNode handle(std::move(node), type, enclosing);
-    if (type != NODE_TEXT || enclosing.preserve || !IsBlank(handle.Characters())) return handle;
-    node = handle.NextSibling();
+    MsxmlNodeRead read{std::move(node), NODE_INVALID, std::nullopt};
+    read.type = TypeOf(read.node.Get());
+    if (read.type != NODE_TEXT || preserve || !IsBlank(CharactersOf(read))) return read;
+    node = NextSiblingInDocument(read.node.Get());
   }
   return std::nullopt;
 }
 
-ComPtr<IXMLDOMNode> MsxmlNode::NextSibling() const { return NextSiblingInDocument(m_node.Get()); }
+ComPtr<IXMLDOMNode> MsxmlNode::NextSibling() const { return NextSiblingInDocument(m_read.node.Get()); }
 
 DomNodePtr MsxmlNode::FirstChildOf(IXMLDOMNode* parent, SpaceContext children) {
-  std::optional<MsxmlNode> first = Shown(FirstChildInDocument(parent), children);
+  std::optional<MsxmlNodeRead> first = ShownFrom(FirstChildInDocument(parent), children.preserve);
   if (!first) return nullptr;
-  return std::make_unique<MsxmlNode>(std::move(*first));
-}
-
-OleStringView MsxmlNode::Characters() {
-  if (!m_characters) m_characters = CharactersOf(m_node.Get());
-  return m_characters->View();
+  return std::make_unique<MsxmlNode>(std::move(*first), children);
 }
 
 bool MsxmlNode::Preserves() {
-  if (m_type != NODE_ELEMENT) return m_enclosing.preserve;
-  if (!m_preserves) m_preserves = PreservesSpace(m_node.Get(), m_enclosing);
+  if (m_read.type != NODE_ELEMENT) return m_enclosing.preserve;
+  if (!m_preserves) m_preserves = PreservesSpace(m_read.node.Get(), m_enclosing);
   return *m_preserves;
 }
 
-DomNodePtr MsxmlNode::FirstChild() { return FirstChildOf(m_node.Get(), ChildContext()); }
+std::optional<MsxmlNodeRead> MsxmlNode::TakeFirstShown() {
+  std::optional<MsxmlNodeRead> first = std::exchange(m_firstShown, std::nullopt);
+  if (first && m_firstShownAt == g_treeChanges.load(std::memory_order_relaxed)) return first;
+  return ShownFrom(FirstChildInDocument(m_read.node.Get()), Preserves());
+}
+
+DomNodePtr MsxmlNode::FirstChild() {
+  std::optional<MsxmlNodeRead> first = TakeFirstShown();
+  if (!first) return nullptr;
+  return std::make_unique<MsxmlNode>(std::move(*first), ChildContext());
+}
 
 // The kind's number maps to MSXML's own names without a string allocated by
 // the parser on every call.
-OleString MsxmlNode::NodeTypeString() { return NodeTypeStringOf(m_type); }
+OleString MsxmlNode::NodeTypeString() { return NodeTypeStringOf(m_read.type); }
 
-DomNodeKind MsxmlNode::Kind() { return NodeKindOf(m_type); }
+DomNodeKind MsxmlNode::Kind() { return NodeKindOf(m_read.type); }
 
 OleString MsxmlNode::NodeName() {
   UniqueBstr name;
-  ThrowIfDomFailed(m_node->get_nodeName(name.Out()));
+  ThrowIfDomFailed(m_read.node->get_nodeName(name.Out()));
   return OleString(name.View());
 }
 
 // Character data and processing instructions give their characters
 // untrimmed; an element gives the text that ElementTextReader reads.
 OleString MsxmlNode::Text() {
-  if (IsCharacterData(m_type)) return OleString(Characters());
-  if (m_type == NODE_PROCESSING_INSTRUCTION) {
+  if (IsCharacterData(m_read.type)) return OleString(CharactersOf(m_read));
+  if (m_read.type == NODE_PROCESSING_INSTRUCTION) {
     ScopedVariant value;
-    ThrowIfDomFailed(m_node->get_nodeValue(value.Get()));
+    ThrowIfDomFailed(m_read.node->get_nodeValue(value.Get()));
     if (value.Ref().vt != VT_BSTR) return OleString();
     return OleString(value.Ref().bstrVal, SysStringLen(value.Ref().bstrVal));
   }
-  if (m_type != NODE_ELEMENT) return OleString();
+  if (m_read.type != NODE_ELEMENT) return OleString();
   MsxmlTextTree tree{m_enclosing.attributesPossible};
-  return ElementTextReader<MsxmlTextTree>(tree).Read({m_node, m_type}, Preserves());
+  return ElementTextReader<MsxmlTextTree>(tree).Read({m_read.node, m_read.type}, Preserves());
 }
 
 void MsxmlNode::AppendTextUtf8(ByteString& out) {
-  if (IsCharacterData(m_type)) {
-    AppendUtf8(Characters(), out);
+  if (IsCharacterData(m_read.type)) {
+    AppendUtf8(CharactersOf(m_read), out);
   } else {
     AppendUtf8(Text(), out);
   }
 }
 
-bool MsxmlNode::HasChildNodes() { return Shown(FirstChildInDocument(m_node.Get()), ChildContext()).has_value(); }
+// What it finds is kept for the walk of the children that usually follows.
+bool MsxmlNode::HasChildNodes() {
+  const unsigned long changes = g_treeChanges.load(std::memory_order_relaxed);
+  m_firstShown = TakeFirstShown();
+  m_firstShownAt = changes;
+  return m_firstShown.has_value();
+}
 
 DomNodeListPtr MsxmlNode::ChildNodes() {
   ComPtr<IXMLDOMNode> first;
-  if (FAILED(m_node->get_firstChild(first.Out()))) return nullptr;
+  if (FAILED(m_read.node->get_firstChild(first.Out()))) return nullptr;
   return std::make_unique<MsxmlNodeList>(std::move(first), ChildContext());
 }
 
@@ -199,9 +221,10 @@ DomNodeListPtr MsxmlNode::ChildNodes() {
 // walked one to the next.
 void MsxmlNode::ForEachChild(DomNodeVisitor& visitor) {
   const SpaceContext context = ChildContext();
-  for (std::optional<MsxmlNode> child = Shown(FirstChildInDocument(m_node.Get()), context); child;
-       child = Shown(child->NextSibling(), context)) {
-    visitor.Visit(*child);
+  for (std::optional<MsxmlNodeRead> read = TakeFirstShown(); read;) {
+    MsxmlNode child(std::move(*read), context);
+    visitor.Visit(child);
+    read = ShownFrom(child.NextSibling(), context.preserve);
   }
 }
 
@@ -210,11 +233,12 @@ HRESULT MsxmlNode::SelectSingleNode(OleStringView path, DomNodePtr& found) {
   try {
     std::optional<PathNode> selected;
     const HRESULT hr = SelectFirstMatch(
-        PathNode{m_node, m_enclosing}, path,
+        PathNode{m_read.node, m_enclosing}, path,
         [](const PathNode& parent, OleStringView step, auto visit) { return ChildElementsNamed(parent, step, visit); },
         selected);
     if (hr != S_OK) return hr;
-    found = std::make_unique<MsxmlNode>(std::move(selected->node), NODE_ELEMENT, selected->enclosing);
+    found = std::make_unique<MsxmlNode>(MsxmlNodeRead{std::move(selected->node), NODE_ELEMENT, std::nullopt},
+                                        selected->enclosing);
     return S_OK;
   } catch (const _com_error& error) {
     return error.Error();
@@ -225,16 +249,18 @@ HRESULT MsxmlNode::AppendChild(DomNode& child) {
   auto* node = dynamic_cast<MsxmlNode*>(&child);
   if (node == nullptr) return E_INVALIDARG;
   // Only elements take children (MSXML under Wine would let a text node take one).
-  if (m_type != NODE_ELEMENT) return E_FAIL;
+  if (m_read.type != NODE_ELEMENT) return E_FAIL;
+  NoteTreeChange();
   ComPtr<IXMLDOMNode> appended;
-  return m_node->appendChild(node->m_node.Get(), appended.Out());
+  return m_read.node->appendChild(node->m_read.node.Get(), appended.Out());
 }
 
 DomNodePtr MsxmlNodeList::NextNode() {
-  std::optional<MsxmlNode> node = MsxmlNode::Shown(std::move(m_next), m_enclosing);
-  if (!node) return nullptr;
+  std::optional<MsxmlNodeRead> read = ShownFrom(std::move(m_next), m_enclosing.preserve);
+  if (!read) return nullptr;
+  auto node = std::make_unique<MsxmlNode>(std::move(*read), m_enclosing);
   m_next = node->NextSibling();
-  return std::make_unique<MsxmlNode>(std::move(*node));
+  return node;
 }
 
 }  // namespace kestrune::platform

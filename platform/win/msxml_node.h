@@ -25,11 +25,22 @@ struct SpaceContext {
   bool preserve = false;
 };
 
+// A node as a walk read it: its type, and its characters once read.
+struct MsxmlNodeRead {
+  ComPtr<IXMLDOMNode> node;
+  DOMNodeType type = NODE_INVALID;
+  std::optional<UniqueBstr> characters;
+};
+
+// To be called whenever a tree may change, so that what handles remember of
+// their children is read again.
+void NoteTreeChange() noexcept;
+
 class MsxmlNode final : public DomNode {
  public:
-  // A handle for node, of the given type, below a parent in enclosing.
-  MsxmlNode(ComPtr<IXMLDOMNode> node, DOMNodeType type, SpaceContext enclosing) noexcept
-      : m_node(std::move(node)), m_type(type), m_enclosing(enclosing) {}
+  // A handle for a node read below a parent in enclosing.
+  MsxmlNode(MsxmlNodeRead read, SpaceContext enclosing) noexcept
+      : m_read(std::move(read)), m_enclosing(enclosing) {}
   // The first child of parent that the handles show, or null; throws.
   static DomNodePtr FirstChildOf(IXMLDOMNode* parent, SpaceContext children);
 
@@ -45,25 +56,27 @@ class MsxmlNode final : public DomNode {
   HRESULT SelectSingleNode(OleStringView path, DomNodePtr& found) override;
   HRESULT AppendChild(DomNode& child) override;
 
-  // node, then its next siblings: the first that the handles show, below a
-  // parent in enclosing; throws.
-  static std::optional<MsxmlNode> Shown(ComPtr<IXMLDOMNode> node, SpaceContext enclosing);
   // The next sibling in the document, shown or not; throws.
   ComPtr<IXMLDOMNode> NextSibling() const;
 
  private:
-  // The characters of character data, read once; throws.
-  OleStringView Characters();
   // Whether xml:space="preserve" applies to the node; throws.
   bool Preserves();
   SpaceContext ChildContext() { return {m_enclosing.attributesPossible, Preserves()}; }
+  // The first child shown, read again unless HasChildNodes read it since the
+  // last change of any tree; throws.
+  std::optional<MsxmlNodeRead> TakeFirstShown();
 
-  ComPtr<IXMLDOMNode> m_node;
-  DOMNodeType m_type;
+  MsxmlNodeRead m_read;
   SpaceContext m_enclosing;
   std::optional<bool> m_preserves;
-  std::optional<UniqueBstr> m_characters;
+  std::optional<MsxmlNodeRead> m_firstShown;
+  unsigned long m_firstShownAt = 0;
 };
+
+// node, then its next siblings: the first that the handles show below a
+// parent where preserve applies or not; throws.
+std::optional<MsxmlNodeRead> ShownFrom(ComPtr<IXMLDOMNode> node, bool preserve);
 
 class MsxmlNodeList final : public DomNodeList {
  public:
