@@ -406,6 +406,65 @@ TEST_F(DomAdaptor, PathWalksChildElementsByExactName) {
   for (const auto& c : cases) EXPECT_EQ(Selected(*root, c.path), c.selected) << Escaped(c.path);
 }
 
+// An earlier element of a step's name that lacks the rest of the path does
+// not hide a later one that has it.
+TEST_F(DomAdaptor, PathSelectsTheFirstMatchInDocumentOrder) {
+  const struct {
+    const OLECHAR* xml;
+    const OLECHAR* path;
+    const char* selected;
+  } cases[] = {
+      {OLESTR("<Vornal><Status/><Status><Task><ID>7</ID><Install><Results><Progress><Value>50</Value>"
+              "</Progress></Results></Install></Task></Status></Vornal>"),
+       OLESTR("Status/Task/ID"), "ID[7]"},
+      {OLESTR("<Vornal><Status/><Status><Task><ID>7</ID><Install><Results><Progress><Value>50</Value>"
+              "</Progress></Results></Install></Task></Status></Vornal>"),
+       OLESTR("Status/Task/Install/Results/Progress/Value"), "Value[50]"},
+      {OLESTR("<Vornal><Status><Task><ID>7</ID><Install/><Install><Results><Progress><Value>50</Value>"
+              "</Progress></Results></Install></Task></Status></Vornal>"),
+       OLESTR("Status/Task/Install/Results/Progress/Value"), "Value[50]"},
+      {OLESTR("<Vornal><Status><Task><Install><Results><Progress/><Progress><Value>9</Value>"
+              "</Progress></Results></Install></Task></Status></Vornal>"),
+       OLESTR("Status/Task/Install/Results/Progress/Value"), "Value[9]"},
+      {OLESTR("<Vornal><Execute><SupplyData><SID>7</SID><SID>8<Data/></SID></SupplyData></Execute></Vornal>"),
+       OLESTR("Execute/SupplyData/SID/Data"), "Data[]"},
+      {OLESTR("<Vornal><Execute><SupplyData><SID>7</SID><SID>8<Data/></SID></SupplyData></Execute></Vornal>"),
+       OLESTR("Execute/SupplyData/SID"), "SID[7]"},
+      // Of several complete matches, the first in document order.
+      {OLESTR("<a><b><c>1</c></b><b><c>2</c></b></a>"), OLESTR("b/c"), "c[1]"},
+      {OLESTR("<a><b/><b><c>2</c><c>3</c></b><b><c>4</c></b></a>"), OLESTR("b/c"), "c[2]"},
+      {OLESTR("<a><b><c/><c><x/></c></b><b><c><d>1</d></c></b><b><c><d>2</d></c></b></a>"), OLESTR("b/c/d"), "d[1]"},
+      // What is selected knows the xml:space around it.
+      {OLESTR("<a xml:space=\"preserve\"><b> <c/> </b></a>"), OLESTR("b"), "b[  ]"},
+      {OLESTR("<a><b xml:space=\"preserve\"><c> x </c></b></a>"), OLESTR("b/c"), "c[ x ]"},
+      {OLESTR("<a xml:space=\"preserve\"><b xml:space=\"default\"><c> x </c></b></a>"), OLESTR("b/c"), "c[x]"},
+      // Nothing to go back to.
+      {OLESTR("<a><b><c/></b><b><c/></b></a>"), OLESTR("b/c/d"), "(none)"},
+      {OLESTR("<a><b>c</b><b><!--c--></b></a>"), OLESTR("b/c"), "(none)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Escaped(c.xml));
+    DomNodePtr root = Load(c.xml);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(Selected(*root, c.path), c.selected) << Escaped(c.path);
+  }
+}
+
+// Status/Task's first child but ID names the path to the progress, as the
+// reply reader builds it.
+TEST_F(DomAdaptor, PathFromAChildsNameFindsALaterElementOfThatName) {
+  DomNodePtr root = Load(OLESTR("<Vornal><Status/><Status><Task><ID>7</ID><Install/><Install><Results><Progress>"
+                                "<Value>50</Value></Progress></Results></Install></Task></Status></Vornal>"));
+  DomNodePtr task;
+  ASSERT_EQ(root->SelectSingleNode(OLESTR("Status/Task"), task), S_OK);
+  DomNodeListPtr children = task->ChildNodes();
+  children->NextNode();
+  DomNodePtr chosen = children->NextNode();
+  ASSERT_EQ(Dump(*chosen), "element:Install[]");
+  const OleString path = OLESTR("Status/Task/") + chosen->NodeName() + OLESTR("/Results/Progress/Value");
+  EXPECT_EQ(Selected(*root, path), "Value[50]");
+}
+
 TEST_F(DomAdaptor, PathLanguageSelectsNothing) {
   DomNodePtr root = Load(kReply);
   ASSERT_NE(root, nullptr);
