@@ -49,7 +49,7 @@ OleStringView CharactersOf(MsxmlNodeRead& read) {
 }
 
 // Any AppendChild or load anywhere since a handle read its first child.
-std::atomic<unsigned long> g_treeChanges{0};
+std::atomic<std::uint64_t> g_treeChanges{0};
 
 // The node's own xml:space setting (see SpacePreserveSetting); none for a
 // node that is not an element.
@@ -64,6 +64,25 @@ std::optional<bool> OwnSpaceSetting(IXMLDOMNode* node) {
   ThrowIfDomFailed(hr);
   if (hr != S_OK || value.Ref().vt != VT_BSTR) return std::nullopt;
   return SpacePreserveSetting(OleStringView(value.Ref().bstrVal, SysStringLen(value.Ref().bstrVal)));
+}
+
+// Whether xml:space="preserve" applies to element, which has a parent in
+// enclosing.
+bool PreservesSpace(IXMLDOMNode* element, SpaceContext enclosing) {
+  if (!enclosing.attributesPossible) return enclosing.preserve;
+  return OwnSpaceSetting(element).value_or(enclosing.preserve);
+}
+
+// node, then its next siblings: the first that the handles show below a
+// parent where preserve applies or not.
+std::optional<MsxmlNodeRead> ShownFrom(ComPtr<IXMLDOMNode> node, bool preserve) {
+  while (node) {
+    MsxmlNodeRead read{std::move(node), NODE_INVALID, std::nullopt};
+    read.type = TypeOf(read.node.Get());
+    if (read.type != NODE_TEXT || preserve || !IsBlank(CharactersOf(read))) return read;
+    node = NextSiblingInDocument(read.node.Get());
+  }
+  return std::nullopt;
 }
 
 // The tree as MSXML holds it, whitespace-only text nodes included.
@@ -126,21 +145,6 @@ HRESULT ChildElementsNamed(const PathNode& parent, OleStringView name, Visit vis
 }  // namespace
 
 void NoteTreeChange() noexcept { g_treeChanges.fetch_add(1, std::memory_order_relaxed); }
-
-bool PreservesSpace(IXMLDOMNode* element, SpaceContext enclosing) {
-  if (!enclosing.attributesPossible) return enclosing.preserve;
-  return OwnSpaceSetting(element).value_or(enclosing.preserve);
-}
-
-std::optional<MsxmlNodeRead> ShownFrom(ComPtr<IXMLDOMNode> node, bool preserve) {
-  while (node) {
-    MsxmlNodeRead read{std::move(node), NODE_INVALID, std::nullopt};
-    read.type = TypeOf(read.node.Get());
-    if (read.type != NODE_TEXT || preserve || !IsBlank(CharactersOf(read))) return read;
-    node = NextSiblingInDocument(read.node.Get());
-  }
-  return std::nullopt;
-}
 
 ComPtr<IXMLDOMNode> MsxmlNode::NextSibling() const { return NextSiblingInDocument(m_read.node.Get()); }
 
@@ -205,7 +209,7 @@ void MsxmlNode::AppendTextUtf8(ByteString& out) {
 
 // What it finds is kept for the walk of the children that usually follows.
 bool MsxmlNode::HasChildNodes() {
-  const unsigned long changes = g_treeChanges.load(std::memory_order_relaxed);
+  const std::uint64_t changes = g_treeChanges.load(std::memory_order_relaxed);
   m_firstShown = TakeFirstShown();
   m_firstShownAt = changes;
   return m_firstShown.has_value();

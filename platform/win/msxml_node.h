@@ -9,6 +9,7 @@
 
 #include <msxml2.h>
 
+#include <cstdint>
 #include <optional>
 
 #include "engine/automation_holders.h"
@@ -71,12 +72,8 @@ class MsxmlNode final : public DomNode {
   SpaceContext m_enclosing;
   std::optional<bool> m_preserves;
   std::optional<MsxmlNodeRead> m_firstShown;
-  unsigned long m_firstShownAt = 0;
+  std::uint64_t m_firstShownAt = 0;
 };
-
-// node, then its next siblings: the first that the handles show below a
-// parent where preserve applies or not; throws.
-std::optional<MsxmlNodeRead> ShownFrom(ComPtr<IXMLDOMNode> node, bool preserve);
 
 class MsxmlNodeList final : public DomNodeList {
  public:
@@ -89,9 +86,5 @@ class MsxmlNodeList final : public DomNodeList {
   ComPtr<IXMLDOMNode> m_next;
   SpaceContext m_enclosing;
 };
-
-// Whether xml:space="preserve" applies to element, which has a parent in
-// enclosing; throws.
-bool PreservesSpace(IXMLDOMNode* element, SpaceContext enclosing);
 
 }  // namespace kestrune::platform
