@@ -529,6 +529,24 @@ TEST_F(DomAdaptor, AppendedElementsBecomeLastChildren) {
   EXPECT_EQ(Selected(*root, OLESTR("SID/MoreData/p:Inner")), "p:Inner[]");
 }
 
+// What a handle learnt of its children before a move is not used after it.
+TEST_F(DomAdaptor, ChildrenAreReadAgainAfterAMove) {
+  DomNodePtr root = Load(OLESTR("<a>\n <b/>\n <c/>\n</a>"));
+  DomNodePtr b;
+  DomNodePtr c;
+  ASSERT_EQ(root->SelectSingleNode(OLESTR("b"), b), S_OK);
+  ASSERT_EQ(root->SelectSingleNode(OLESTR("c"), c), S_OK);
+  ASSERT_TRUE(root->HasChildNodes());
+  ASSERT_EQ(c->AppendChild(*b), S_OK);
+  ChildRecorder recorder;
+  root->ForEachChild(recorder);
+  EXPECT_EQ(recorder.seen, "element:c[]");
+  ASSERT_TRUE(root->HasChildNodes());
+  ASSERT_EQ(root->AppendChild(*b), S_OK);
+  EXPECT_EQ(Dump(*root->FirstChild()), "element:c[]");
+  EXPECT_EQ(Dump(*root), "element:a[](element:c[] element:b[])");
+}
+
 TEST_F(DomAdaptor, OnlyElementsTakeChildren) {
   DomNodePtr root = Load(OLESTR("<a>t<!--c--></a>"));
   DomNodePtr element = m_document->CreateElement(OLESTR("Data"));
