@@ -14,7 +14,7 @@ void RunDump(const Arguments& arguments) {
     out.Write(line);
     out.Write("\n");
   });
-  out.Close();
+  out.Commit();
 }
 
 }  // namespace

@@ -2,31 +2,55 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "tools/exit_status.h"
+#include "tools/file_system.h"
 #include "tools/terminal.h"
 
 namespace kestrune::cli {
 namespace {
 
+constexpr int kTemporaryAttempts = 100;
+
 [[noreturn]] void ThrowIo(const std::string& name, const char* what) {
   throw CliError(ExitCode::kIo, name + ": " + what + ": " + std::strerror(errno));
 }
 
-std::FILE* Open(const std::string& path, OutputFile::Creation creation) {
-  if (path == "-") return stdout;
-  return std::fopen(path.c_str(), creation == OutputFile::Creation::kNew ? "wbx" : "wb");
+std::string TemporaryName(const std::string& target, int attempt) {
+  const std::filesystem::path path = std::filesystem::u8path(target);
+  const std::string name = "." + path.filename().u8string() + ".kestrune-" + std::to_string(ProcessNumber()) + "-" +
+                           std::to_string(attempt);
+  return (path.parent_path() / std::filesystem::u8path(name)).u8string();
 }
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path, Creation creation)
-    : m_file(Open(path, creation)), m_owned(path != "-"), m_name(path == "-" ? "stdout" : path) {
-  if (m_file == nullptr) ThrowIo(m_name, "cannot create");
+OutputFile::OutputFile(const std::string& path) : m_name(path == "-" ? "stdout" : path) {
+  if (path == "-") {
+    m_file = stdout;
+    return;
+  }
+  m_target = Resolved(path);
+  if (KindOf(m_target) == PathKind::kOther) {
+    m_file = OpenFile(path, "wb");
+    if (m_file == nullptr) ThrowIo(m_name, "cannot create");
+    return;
+  }
+  for (int attempt = 0; attempt < kTemporaryAttempts && m_file == nullptr; ++attempt) {
+    m_temporary = TemporaryName(m_target, attempt);
+    m_file = CreateNewFile(m_temporary);
+    if (m_file == nullptr && errno != EEXIST) break;
+  }
+  if (m_file == nullptr) {
+    m_temporary.clear();
+    ThrowIo(m_name, "cannot create");
+  }
 }
 
 OutputFile::~OutputFile() {
-  if (m_owned && m_file != nullptr) std::fclose(m_file);
+  if (m_file != nullptr && m_file != stdout) std::fclose(m_file);
+  if (!m_temporary.empty()) RemoveFile(m_temporary);
 }
 
 void OutputFile::Write(std::string_view bytes) {
@@ -35,19 +59,22 @@ void OutputFile::Write(std::string_view bytes) {
   }
 }
 
-void OutputFile::Close() {
+void OutputFile::Commit() {
   errno = 0;
   if (std::fflush(m_file) != 0 || std::ferror(m_file)) ThrowIo(m_name, "cannot write");
-  if (!m_owned) return;
+  if (m_file == stdout) return;
   const int closed = std::fclose(m_file);
   m_file = nullptr;
   if (closed != 0) ThrowIo(m_name, "cannot write");
+  if (m_temporary.empty()) return;
+  if (!ReplaceFile(m_temporary, m_target)) ThrowIo(m_name, "cannot replace");
+  m_temporary.clear();
 }
 
 void WriteOutput(const std::string& path, std::string_view bytes) {
   OutputFile file(path);
   file.Write(bytes);
-  file.Close();
+  file.Commit();
 }
 
 void RefuseBinaryToTerminal(const std::string& path) {

@@ -84,9 +84,9 @@ void RunSupply(const Arguments& arguments) {
     }
     if (totals.packages == 0) PrepareDirectory(directory);
     const ByteString bytes = BytesOf(package.Ref());
-    OutputFile file(PackagePath(directory, ++totals.packages), OutputFile::Creation::kNew);
+    OutputFile file(PackagePath(directory, ++totals.packages));
     file.Write(bytes);
-    file.Close();
+    file.Commit();
     totals.payload += pending.size() - rest.size();
     totals.written += bytes.size();
     progress.Update(totals.payload);
