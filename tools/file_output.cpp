@@ -67,7 +67,7 @@ void OutputFile::Commit() {
   m_file = nullptr;
   if (closed != 0) ThrowIo(m_name, "cannot write");
   if (m_temporary.empty()) return;
-  if (!ReplaceFile(m_temporary, m_target)) ThrowIo(m_name, "cannot replace");
+  if (!MoveReplacing(m_temporary, m_target)) ThrowIo(m_name, "cannot replace");
   m_temporary.clear();
 }
 

@@ -25,7 +25,7 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 std::FILE* CreateNewFile(const std::string& path);
 
 // Moves from over to, replacing to; on failure returns false with errno set.
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool MoveReplacing(const std::string& from, const std::string& to);
 
 // Removes a file; quiet when it cannot.
 void RemoveFile(const std::string& path);
