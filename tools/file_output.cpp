@@ -83,4 +83,15 @@ void RefuseBinaryToTerminal(const std::string& path) {
   }
 }
 
+std::string PayloadOutput(const Arguments& arguments, const std::string& mainOutput) {
+  const std::string path = arguments.ValueOr("--data-out", "");
+  if (!arguments.Has("--data-out")) return path;
+  if (path.empty()) throw CliError(ExitCode::kUsage, "option '--data-out' needs a file name or -");
+  if (path == "-" && mainOutput == "-") {
+    throw CliError(ExitCode::kUsage, "'--data-out -' needs -o for the main output, which goes to stdout");
+  }
+  RefuseBinaryToTerminal(path);
+  return path;
+}
+
 }  // namespace kestrune::cli

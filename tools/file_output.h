@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "tools/arguments.h"
+
 namespace kestrune::cli {
 
 class OutputFile {
@@ -37,5 +39,10 @@ void WriteOutput(const std::string& path, std::string_view bytes);
 // Throws CliError(kUsage) when path is "-" and stdout is a terminal: binary
 // output goes to a file or a pipe.
 void RefuseBinaryToTerminal(const std::string& path);
+
+// The --data-out path, empty when the option is absent; "-" (stdout, which
+// must not be a terminal) only when mainOutput is not stdout. Throws
+// CliError(kUsage).
+std::string PayloadOutput(const Arguments& arguments, const std::string& mainOutput);
 
 }  // namespace kestrune::cli
