@@ -60,7 +60,7 @@ void WritePackage(const Arguments& arguments, const std::string& source, const X
 
 void RunExecute(const Arguments& arguments) {
   const XmlArgument xml(arguments.Positionals()[0]);
-  WritePackage(arguments, xml.source, &xml, "execute", "CreateExecutePackage", InsidePackage(2), XmlRejected("Execute"),
+  WritePackage(arguments, xml.source, &xml, "execute", "CreateExecutePackage", XmlPlacement{"<Vornal><Execute>", "</Execute></Vornal>"}, XmlRejected("Execute"),
                [&](const ComPtr<IKestrune>& kestrune, VARIANT* package) {
                  return kestrune->CreateExecutePackage(xml.bstr.Get(), package);
                });
@@ -77,7 +77,7 @@ void RunGetStatus(const Arguments& arguments) {
 void RunRequestData(const Arguments& arguments) {
   const ULONG id = ParseUnsigned32(arguments.ValueOr("--id", "0"), "--id");
   const XmlArgument xml(arguments.Positionals()[0]);
-  WritePackage(arguments, xml.source, &xml, "requestdata", "CreateRequestDataPackage", InsidePackage(3),
+  WritePackage(arguments, xml.source, &xml, "requestdata", "CreateRequestDataPackage", XmlPlacement{"<Vornal><Execute><RequestData>", "</RequestData></Execute></Vornal>"},
                XmlRejected("RequestData", ", or the XML holds a Data element with start and end tags (write <Data/>)"),
                [&](const ComPtr<IKestrune>& kestrune, VARIANT* package) {
                  return kestrune->CreateRequestDataPackage(xml.bstr.Get(), id, package);

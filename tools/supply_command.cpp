@@ -29,6 +29,8 @@ constexpr ULONG kMinMaxObjSize = kPackageAllowance + 1;
 // The window, chunk plus one byte, must fit one call's signed 32-bit count.
 constexpr ULONG kMaxMaxObjSize = 2147483902u;
 
+// Where the package places the XML.
+constexpr XmlPlacement kSupplyPlacement{"<Vornal><Execute><SupplyData>", "</SupplyData></Execute></Vornal>"};
 constexpr std::string_view kPackageExtension = ".wbxml";
 constexpr std::size_t kPackageDigits = 6;
 
@@ -133,7 +135,7 @@ void RunSupply(const Arguments& arguments) {
     ScopedVariant package;
     const std::string call = "CreateSupplyDataPackage (package " + std::to_string(totals.packages + 1) + ")";
     CheckXmlCall(kestrune->CreateSupplyDataPackage(xml.Get(), id, maxObjSize, data.Get(), package.Get()), source,
-                 call, utf8, InsidePackage(3),
+                 call, utf8, kSupplyPlacement,
                  "the package's text with the XML inside SupplyData is " + std::string(kXmlDoesNotLoad) +
                      ", or the XML has no SID element at its top, or holds a Data element with start and end "
                      "tags (write <Data/>)");
@@ -142,7 +144,7 @@ void RunSupply(const Arguments& arguments) {
       throw CliError(ExitCode::kConversion, source + ": " + call + " carried no bytes");
     }
     if (totals.packages == 0) {
-      WarnOfDroppedXml(utf8, InsidePackage(3), source, warnings);
+      WarnOfDroppedXml(utf8, kSupplyPlacement, source, warnings);
       warnings.Release();
       directory.Prepare();
     }

@@ -1,5 +1,6 @@
 #include "tools/xml_findings.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/tag_table.h"
@@ -13,23 +14,20 @@ namespace kestrune::cli {
 namespace {
 
 constexpr std::string_view kRootName = "Vornal";
-// A fragment parses inside an element of this name, on the text's own line.
-constexpr std::string_view kFragmentOpen = "<r>";
-constexpr std::string_view kFragmentClose = "</r>";
-
 const std::size_t kMaxDepth = static_cast<std::size_t>(platform::kMaxElementDepth);
 
 // The load guard's refusal: a markup declaration, or an element deeper than
 // the guard allows.
 std::optional<std::string> GuardRefusal(std::string_view utf8, XmlPlacement placement) {
+  const auto enclosingDepth = static_cast<std::size_t>(std::count(placement.open.begin(), placement.open.end(), '<'));
   std::optional<std::string> refusal;
   XmlScanEvents events;
   events.declaration = [&](TextPosition position) {
-    refusal = Describe(position) + ": a DOCTYPE or other markup declaration, which is refused";
+    refusal = Describe(position) + ": a DOCTYPE or other markup declaration is refused";
   };
   events.startTag = [&](const StartTag& tag) {
-    if (!refusal && placement.enclosingDepth + tag.depth + 1 > kMaxDepth) {
-      refusal = Describe(tag.position) + ": element '" + tag.name + "' nests deeper than " +
+    if (!refusal && enclosingDepth + tag.depth + 1 > kMaxDepth) {
+      refusal = Describe(tag.position) + ": element '" + tag.name + "' is nested deeper than " +
                 std::to_string(kMaxDepth) + " levels, which is refused";
     }
   };
@@ -37,16 +35,34 @@ std::optional<std::string> GuardRefusal(std::string_view utf8, XmlPlacement plac
   return refusal;
 }
 
-std::optional<XmlParseError> ParseError(std::string_view utf8, XmlPlacement placement) {
-  if (placement.wholeDocument) return FindXmlParseError(utf8);
-  std::string wrapped;
-  wrapped.reserve(utf8.size() + kFragmentOpen.size() + kFragmentClose.size());
-  wrapped.append(kFragmentOpen).append(utf8).append(kFragmentClose);
-  std::optional<XmlParseError> error = FindXmlParseError(wrapped);
-  if (error && error->position && error->position->line == 1) {
-    std::size_t& column = error->position->column;
-    column = column > kFragmentOpen.size() ? column - kFragmentOpen.size() : 1;
+// Where utf8 ends: the position just after its last character.
+TextPosition EndOf(std::string_view utf8) {
+  TextPosition end;
+  for (const char c : utf8) {
+    if (c == '\n') {
+      ++end.line;
+      end.column = 1;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++end.column;
+    }
   }
+  return end;
+}
+
+// The parse of the text as the component loads it, with the position moved
+// into the caller's text: past the package's open tags, and no further than
+// the text's end.
+std::optional<XmlParseError> ParseError(std::string_view utf8, XmlPlacement placement) {
+  if (placement.open.empty()) return FindXmlParseError(utf8);
+  std::string document;
+  document.reserve(placement.open.size() + utf8.size() + placement.close.size());
+  document.append(placement.open).append(utf8).append(placement.close);
+  std::optional<XmlParseError> error = FindXmlParseError(document);
+  if (!error || !error->position) return error;
+  TextPosition& position = *error->position;
+  if (position.line == 1) position.column = position.column > placement.open.size() ? position.column - placement.open.size() : 1;
+  const TextPosition end = EndOf(utf8);
+  if (position.line > end.line || (position.line == end.line && position.column > end.column)) position = end;
   return error;
 }
 
@@ -68,7 +84,7 @@ void WarnOfDroppedXml(std::string_view utf8, XmlPlacement placement, const std::
   XmlScanEvents events;
   events.startTag = [&](const StartTag& tag) {
     const std::string where = source + ": " + Describe(tag.position);
-    if (placement.wholeDocument && tag.depth == 0 && !rootSeen) {
+    if (placement.open.empty() && tag.depth == 0 && !rootSeen) {
       rootSeen = true;
       if (tag.name != kRootName) {
         warnings.Add(where, "the root element is '" + tag.name + "', not Vornal");

@@ -12,13 +12,13 @@
 namespace kestrune::cli {
 
 // Where the component loads the text: a whole document, or a fragment that
-// a package places inside elements of its own.
+// a package places inside elements of its own (open and close are their
+// tags as the package writes them).
 struct XmlPlacement {
-  bool wholeDocument;
-  std::size_t enclosingDepth;  // elements around the text in the loaded document
+  std::string_view open;
+  std::string_view close;
 };
-constexpr XmlPlacement kWholeDocument{true, 0};
-constexpr XmlPlacement InsidePackage(std::size_t depth) { return XmlPlacement{false, depth}; }
+constexpr XmlPlacement kWholeDocument{"", ""};
 
 // Why a text that the component refused does not load, as
 // "line L, column C: REASON" when it can tell, or fallback. Throws std::bad_alloc
