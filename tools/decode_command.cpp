@@ -1,7 +1,6 @@
 // kestrune decode: WBXML to XML text.
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 
 #include "tools/batch_outputs.h"
 #include "tools/command.h"
@@ -29,16 +28,11 @@ void Decode(const Conversion& conversion, const std::string& dataOut, bool inden
   if (!dataOut.empty()) data = ReadReply(wbxml, source).data;
   WarnOfIncompleteStream(wbxml, source, warnings);
   warnings.Release();
-  std::unique_ptr<OutputFile> dataFile;
-  if (!dataOut.empty()) {
-    dataFile = std::make_unique<OutputFile>(dataOut);
-    dataFile->Write(data.value_or(ByteString()));
-  }
-  OutputFile text(conversion.output);
-  text.Write(TextFor(conversion.output, indent ? IndentXml(xml) : xml));
-  if (dataFile) dataFile->Commit();
-  text.Commit();
-  if (dataFile && !data) {
+  const ByteString text = TextFor(conversion.output, indent ? IndentXml(xml) : xml);
+  if (dataOut.empty()) return WriteOutput(conversion.output, text);
+  const ByteString payload = data.value_or(ByteString());
+  WriteOutputs({{dataOut, payload}, {conversion.output, text}});
+  if (!data) {
     std::fprintf(stderr, "kestrune decode: note: %s: no Data payload, %s is empty\n", source.c_str(),
                  DisplayName(dataOut).c_str());
   }

@@ -1,5 +1,4 @@
 // kestrune encode: XML text to WBXML.
-#include <cstdio>
 #include <cstdint>
 
 #include "engine/utf8.h"

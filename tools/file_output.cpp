@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "tools/exit_status.h"
 #include "tools/file_system.h"
@@ -75,6 +77,14 @@ void WriteOutput(const std::string& path, std::string_view bytes) {
   OutputFile file(path);
   file.Write(bytes);
   file.Commit();
+}
+
+void WriteOutputs(std::initializer_list<OutputContent> outputs) {
+  std::vector<std::unique_ptr<OutputFile>> files;
+  for (const OutputContent& output : outputs) files.push_back(std::make_unique<OutputFile>(output.path));
+  auto file = files.begin();
+  for (const OutputContent& output : outputs) (*file++)->Write(output.bytes);
+  for (const auto& opened : files) opened->Commit();
 }
 
 void RefuseBinaryToTerminal(const std::string& path) {

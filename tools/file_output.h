@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,14 @@ class OutputFile {
 
 // Writes bytes to path in one go; throws CliError(kIo).
 void WriteOutput(const std::string& path, std::string_view bytes);
+
+struct OutputContent {
+  std::string path;
+  std::string_view bytes;
+};
+// Writes several outputs together: each is opened before any is written,
+// and committed only when all are written.
+void WriteOutputs(std::initializer_list<OutputContent> outputs);
 
 // Throws CliError(kUsage) when path is "-" and stdout is a terminal: binary
 // output goes to a file or a pipe.

@@ -1,5 +1,4 @@
 // kestrune status: reads a status reply.
-#include <memory>
 #include <string>
 
 #include "engine/utf8.h"
@@ -38,15 +37,10 @@ void RunStatus(const Arguments& arguments) {
   if (json && arguments.Has("--indent")) throw CliError(ExitCode::kUsage, "--json and --indent exclude each other");
   const std::string input = arguments.InputOrStdin();
   const ReplyReading reply = ReadReply(ReadWholeInput(input), DisplayName(input));
-  std::unique_ptr<OutputFile> dataFile;
-  if (!dataOut.empty()) {
-    dataFile = std::make_unique<OutputFile>(dataOut);
-    dataFile->Write(reply.data.value_or(ByteString()));
-  }
-  OutputFile report(output);
-  report.Write(json ? JsonReport(reply) : TextReport(reply, arguments.Has("--indent")));
-  if (dataFile) dataFile->Commit();
-  report.Commit();
+  const std::string report = json ? JsonReport(reply) : TextReport(reply, arguments.Has("--indent"));
+  if (dataOut.empty()) return WriteOutput(output, report);
+  const ByteString payload = reply.data.value_or(ByteString());
+  WriteOutputs({{dataOut, payload}, {output, report}});
 }
 
 }  // namespace
