@@ -34,7 +34,8 @@ OutputFile::OutputFile(const std::string& path) : m_name(path == "-" ? "stdout" 
     return;
   }
   m_target = Resolved(path);
-  if (KindOf(m_target) == PathKind::kOther) {
+  const PathKind kind = KindOf(m_target);
+  if (kind == PathKind::kOther) {
     m_file = OpenFile(path, "wb");
     if (m_file == nullptr) ThrowIo(m_name, "cannot create");
     return;
@@ -48,6 +49,7 @@ OutputFile::OutputFile(const std::string& path) : m_name(path == "-" ? "stdout" 
     m_temporary.clear();
     ThrowIo(m_name, "cannot create");
   }
+  if (kind == PathKind::kRegularFile) CopyPermissions(m_target, m_file);
 }
 
 OutputFile::~OutputFile() {

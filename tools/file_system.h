@@ -24,6 +24,10 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // Creates path for writing, failing (null, errno EEXIST) when it exists.
 std::FILE* CreateNewFile(const std::string& path);
 
+// Gives file the permissions of the existing file model, where the target
+// keeps them per file; quiet when it cannot.
+void CopyPermissions(const std::string& model, std::FILE* file);
+
 // Moves from over to, replacing to; on failure returns false with errno set.
 bool MoveReplacing(const std::string& from, const std::string& to);
 

@@ -5,6 +5,7 @@
 #   --given-hex PATH HEX   create PATH (relative to WORKDIR) holding these bytes
 #   --given-random PATH N  create PATH holding N random bytes
 #   --given-dir PATH       create the directory PATH
+#   --chmod MODE PATH      set the permissions of PATH
 #   --stdin-hex HEX        feed these bytes on stdin (default: nothing)
 #   --stdin-text TEXT      feed this text on stdin
 #   --pipe-from N ARGS...  feed the stdout of 'TOOL ARGS' (N arguments)
@@ -21,6 +22,7 @@
 #   --stderr-lines N       stderr has N lines
 #   --file-hex PATH HEX    PATH (relative to WORKDIR) holds exactly these bytes
 #   --file-text PATH TEXT  PATH holds exactly this text
+#   --file-mode PATH MODE  PATH has these permissions (octal)
 #   --file-same PATH FILE  PATH holds exactly the content of FILE
 #   --no-file PATH         PATH does not exist afterwards
 # A failing run must print exactly one line on stderr, starting "kestrune";
@@ -45,6 +47,7 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     --given-hex) mkdir -p "$(dirname "$2")"; write_hex "$3" >"$2"; shift 3 ;;
     --given-random) head -c "$3" /dev/urandom >"$2"; shift 3 ;;
     --given-dir) mkdir -p "$2"; shift 2 ;;
+    --chmod) chmod "$2" "$3"; shift 3 ;;
     --stdin-hex) stdin_hex=$2; shift 2 ;;
     --stdin-text) stdin_text=$2; have_stdin_text=1; shift 2 ;;
     --pipe-from) pipe_from=("${@:3:$2}"); shift $((2 + $2)) ;;
@@ -53,7 +56,7 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     --exit) expected_exit=$2; shift 2 ;;
     --stdout-hex | --stdout-text | --stdout-file | --stdout-has | --stdout-line) stdout_checks+=("$1" "$2"); shift 2 ;;
     --stderr-has | --stderr-lines) stderr_checks+=("$1" "$2"); shift 2 ;;
-    --file-hex | --file-same | --file-text) file_checks+=("$1" "$2" "$3"); shift 3 ;;
+    --file-hex | --file-same | --file-text | --file-mode) file_checks+=("$1" "$2" "$3"); shift 3 ;;
     --no-file) file_checks+=("$1" "$2" ""); shift 2 ;;
     *) echo "run_case.sh: unknown check '$1'" >&2; exit 1 ;;
   esac
@@ -129,6 +132,7 @@ while [ $# -gt 0 ]; do
   case $1 in
     --file-hex) { [ -f "$2" ] && [ "$(hex_of "$2")" = "$(normal_hex "$3")" ]; } || fail "$2 does not hold $(normal_hex "$3")" ;;
     --file-same) cmp -s "$2" "$3" || fail "$2 differs from $3" ;;
+    --file-mode) [ "$(stat -c %a "$2")" = "$3" ] || fail "$2 has mode $(stat -c %a "$2"), expected $3" ;;
     --file-text) [ -f "$2" ] && [ "$(cat "$2"; echo .)" = "$3." ] || fail "$2 does not hold the expected text" ;;
     --no-file) [ ! -e "$2" ] || fail "$2 exists" ;;
   esac

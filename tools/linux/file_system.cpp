@@ -31,6 +31,11 @@ std::FILE* CreateNewFile(const std::string& path) {
   return file;
 }
 
+void CopyPermissions(const std::string& model, std::FILE* file) {
+  struct stat status {};
+  if (stat(model.c_str(), &status) == 0) fchmod(fileno(file), status.st_mode & 07777);
+}
+
 bool MoveReplacing(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
 void RemoveFile(const std::string& path) { unlink(path.c_str()); }

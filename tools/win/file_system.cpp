@@ -56,6 +56,8 @@ std::FILE* CreateNewFile(const std::string& path) {
   return file;
 }
 
+void CopyPermissions(const std::string&, std::FILE*) {}
+
 bool MoveReplacing(const std::string& from, const std::string& to) {
   if (MoveFileExW(Widened(from).c_str(), Widened(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
   errno = ErrnoOf(GetLastError());
