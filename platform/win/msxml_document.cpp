@@ -20,6 +20,12 @@ namespace {
 // local or remote server.
 constexpr DWORD kAnyContext = 23;
 
+// A handle that takes over the reference to element.
+DomNodePtr ElementHandle(IXMLDOMElement* element, SpaceContext enclosing) {
+  return std::make_unique<MsxmlNode>(MsxmlNodeRead{ComPtr<IXMLDOMNode>(element), NODE_ELEMENT, std::nullopt},
+                                     enclosing);
+}
+
 class MsxmlDocument final : public DomDocument {
  public:
   explicit MsxmlDocument(ComPtr<IXMLDOMDocument> document) noexcept : m_document(std::move(document)) {}
@@ -44,7 +50,8 @@ class MsxmlDocument final : public DomDocument {
   DomNodePtr DocumentElement() override {
     IXMLDOMElement* element = nullptr;
     ThrowIfDomFailed(m_document->get_documentElement(&element));
-    return MsxmlNode::Wrap(ComPtr<IXMLDOMNode>(element));
+    if (element == nullptr) return nullptr;
+    return ElementHandle(element, SpaceContext{m_spaceAttributesPossible, false});
   }
 
   DomNodePtr CreateElement(OleStringView name) override {
@@ -52,8 +59,7 @@ class MsxmlDocument final : public DomDocument {
     IXMLDOMElement* element = nullptr;
     ThrowIfDomFailed(m_document->createElement(tagName.Get(), &element));
     if (element == nullptr) throw _com_error(E_FAIL);
-    return std::make_unique<MsxmlNode>(MsxmlNodeRead{ComPtr<IXMLDOMNode>(element), NODE_ELEMENT, std::nullopt},
-                                       SpaceContext{});
+    return ElementHandle(element, SpaceContext{});
   }
 
  private:
