@@ -33,7 +33,7 @@ check_linux_tree() {
   for path in lib/libkestrune64.so.1.0.0 include/kestrune.h include/kestrune64/automation.h \
     include/kestrune64/com.h lib/cmake/Kestrune64/Kestrune64Config.cmake \
     lib/cmake/Kestrune64/Kestrune64ConfigVersion.cmake lib/pkgconfig/kestrune64.pc \
-    share/kestrune/kestrune.idl bin/kestrune; do
+    share/kestrune/kestrune.idl share/man/man1/kestrune.1 bin/kestrune; do
     [ -f "$prefix/$path" ] || fail "$prefix: no $path"
   done
   [ "$(readlink "$prefix/lib/libkestrune64.so")" = libkestrune64.so.1 ] || fail "$prefix: libkestrune64.so is not a link to libkestrune64.so.1"
@@ -54,11 +54,7 @@ check_linux_tree() {
 check_tool() {
   local tool=$1/bin/kestrune version=$2 xml='<Vornal><Execute><ListDataOwners/></Execute></Vornal>'
   [ "$(printf '%s' "$xml" | "$tool" encode | "$tool" decode)" = "$xml" ] || fail "$tool: encode | decode does not give the text back"
-  if "$tool" --help | grep -q -- --version; then
-    "$tool" --version | grep -qF "$version" || fail "$tool --version does not name $version"
-  else
-    echo "check-install: $tool has no --version yet"
-  fi
+  "$tool" --version | grep -qF "$version" || fail "$tool --version does not name $version"
 }
 
 # The consumer program, built from a copy outside the tree through
@@ -108,8 +104,7 @@ check_consumer "$root/usr" "the packages" PKG_CONFIG_LIBDIR="$root/usr/lib/pkgco
 # Windows: the SDK folder, its .zip, and a client compiled against it alone.
 windows=$scratch/windows
 cmake --install build/windows --prefix "$windows" >/dev/null
-expected="bin/Kestrune64.dll include/kestrune.h include/kestrune_i.c lib/kestrune.tlb share/kestrune/kestrune.idl"
-[ -n "$(find build/windows -name kestrune.exe -print -quit)" ] && expected="bin/kestrune.exe $expected"
+expected="bin/kestrune.exe bin/Kestrune64.dll include/kestrune.h include/kestrune_i.c lib/kestrune.tlb share/kestrune/kestrune.idl"
 [ "$(list_tree "$windows" | xargs)" = "$(echo $expected | tr ' ' '\n' | LC_ALL=C sort | xargs)" ] ||
   fail "the Windows install tree holds $(list_tree "$windows" | xargs), not $expected"
 cpack --config build/windows/CPackConfig.cmake -B "$scratch/zip" >/dev/null

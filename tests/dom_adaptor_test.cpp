@@ -11,6 +11,8 @@
 
 #include "engine/errors.h"
 #include "engine/utf8.h"
+#include "engine/wbxml_converter.h"
+#include "engine/wbxml_framing.h"
 #include "tests/test_support.h"
 
 namespace kestrune {
@@ -170,6 +172,115 @@ TEST_F(DomAdaptor, SameTextGivesSameTree) {
   }
 }
 
+// White space beside non-ASCII characters, references, CR LF line ends, tabs,
+// comments and xml:space, where a parser's own trimming would cut text in
+// chunks: the tree (long ones shortened), and the encoded body after the header.
+struct WhiteSpaceCase {
+  OleString xml;
+  const char* dump;
+  const char* body;
+};
+
+// count copies of c.
+OleString Repeated(std::size_t count, OLECHAR c) { return OleString(count, c); }
+
+// The first and last 100 characters of a long text.
+std::string Shortened(const std::string& text) {
+  return text.size() <= 200 ? text : text.substr(0, 100) + "..." + text.substr(text.size() - 100);
+}
+
+const WhiteSpaceCase kWhiteSpaceCases[] = {
+    {OLESTR("<Name>\n  \x00E9<ID/></Name>"),
+     "element:Name[\\u00E9](text:#text[\\n  \\u00E9] element:ID[])",
+     "64 C3 05 0A 20 20 C3 A9 1A 01"},
+    {OLESTR("<Name> &#233;<ID/></Name>"),
+     "element:Name[\\u00E9](text:#text[ \\u00E9] element:ID[])",
+     "64 C3 03 20 C3 A9 1A 01"},
+    {OLESTR("<Name> &amp;<ID/></Name>"),
+     "element:Name[&](text:#text[ &] element:ID[])",
+     "64 C3 02 20 26 1A 01"},
+    {OLESTR("<Name>  \x4E2D\x6587  </Name>"),
+     "element:Name[\\u4E2D\\u6587](text:#text[  \\u4E2D\\u6587  ])",
+     "64 C3 0A 20 20 E4 B8 AD E6 96 87 20 20 01"},
+    {OLESTR("<Name><ID/>\n  \x00E9</Name>"),
+     "element:Name[\\u00E9](element:ID[] text:#text[\\n  \\u00E9])",
+     "64 1A C3 05 0A 20 20 C3 A9 01"},
+    {OLESTR("<Name><!--c-->\n  \x00E9<ID/></Name>"),
+     "element:Name[\\u00E9](comment:#comment[c] text:#text[\\n  \\u00E9] element:ID[])",
+     "64 C3 05 0A 20 20 C3 A9 1A 01"},
+    {OLESTR("<Name><?p x?>\n  \x00E9</Name>"),
+     "element:Name[\\u00E9](processinginstruction:p[x] text:#text[\\n  \\u00E9])",
+     "64 C3 05 0A 20 20 C3 A9 01"},
+    {OLESTR("<Name>&#233; </Name>"),
+     "element:Name[\\u00E9](text:#text[\\u00E9 ])",
+     "64 C3 03 C3 A9 20 01"},
+    {OLESTR("<Name>&amp; </Name>"),
+     "element:Name[&](text:#text[& ])",
+     "64 C3 02 26 20 01"},
+    {OLESTR("<Name>&#x20;\x00E9<ID/></Name>"),
+     "element:Name[\\u00E9](text:#text[ \\u00E9] element:ID[])",
+     "64 C3 03 20 C3 A9 1A 01"},
+    {OLESTR("<Name>abc\r\n</Name>"),
+     "element:Name[abc](text:#text[abc\\n])",
+     "64 C3 04 61 62 63 0A 01"},
+    {OLESTR("<Value>50 \r\n</Value>"),
+     "element:Value[50](text:#text[50 \\n])",
+     "7C C3 04 35 30 20 0A 01"},
+    {OLESTR("<Name>\x00E9\r\n<ID/>\r\n</Name>"),
+     "element:Name[\\u00E9](text:#text[\\u00E9\\n] element:ID[])",
+     "64 C3 03 C3 A9 0A 1A 01"},
+    {OLESTR("<Name>a\t\r\nb</Name>"),
+     "element:Name[a\\u0009\\nb](text:#text[a\\u0009\\nb])",
+     "64 C3 04 61 09 0A 62 01"},
+    {OLESTR("<Name>\t&amp;\t</Name>"),
+     "element:Name[&](text:#text[\\u0009&\\u0009])",
+     "64 C3 03 09 26 09 01"},
+    {OLESTR("<Name>x\t&#233;\t<ID/>\t</Name>"),
+     "element:Name[x\\u0009\\u00E9](text:#text[x\\u0009\\u00E9\\u0009] element:ID[])",
+     "64 C3 05 78 09 C3 A9 09 1A 01"},
+    {OLESTR("<Name> \xD83D\xDE00 </Name>"),
+     "element:Name[\\uD83D\\uDE00](text:#text[ \\uD83D\\uDE00 ])",
+     "64 C3 06 20 F0 9F 98 80 20 01"},
+    {OLESTR("<Name>\t\x4E2D\r\n\x6587\t</Name>"),
+     "element:Name[\\u4E2D\\n\\u6587](text:#text[\\u0009\\u4E2D\\n\\u6587\\u0009])",
+     "64 C3 09 09 E4 B8 AD 0A E6 96 87 09 01"},
+    {OLESTR("<Name>&#10;&#9;<ID/>&#13;</Name>"),
+     "element:Name[](element:ID[])",
+     "64 1A 01"},
+    {OLESTR("<Name>&#160;<ID/> &#xA0; </Name>"),
+     "element:Name[\\u00A0 \\u00A0](text:#text[\\u00A0] element:ID[] text:#text[ \\u00A0 ])",
+     "64 C3 02 C2 A0 1A C3 04 20 C2 A0 20 01"},
+    {OLESTR("<Vornal>\r\n <Name>\x00E9</Name>\r\n <ID>7</ID>\r\n</Vornal>"),
+     "element:Vornal[\\u00E9 7](element:Name[\\u00E9](text:#text[\\u00E9]) element:ID[7](text:#text[7]))",
+     "4B 64 C3 02 C3 A9 01 5A C3 01 37 01 01"},
+    {OLESTR("<Vornal xml:space=\"preserve\"><Name> \x00E9 </Name> <ID/>\r\n</Vornal>"),
+     "element:Vornal[ \\u00E9  \\n](element:Name[ \\u00E9 ](text:#text[ \\u00E9 ]) text:#text[ ] element:ID[] text:#text[\\n])",
+     "4B 64 C3 04 20 C3 A9 20 01 C3 01 20 1A C3 01 0A 01"},
+    {OLESTR("<Vornal xml:space=\"preserve\"><Name xml:space=\"default\">\n \x00E9<ID/> </Name>\t</Vornal>"),
+     "element:Vornal[\\n \\u00E9 \\u0009](element:Name[\\u00E9](text:#text[\\n \\u00E9] element:ID[]) text:#text[\\u0009])",
+     "4B 64 C3 04 0A 20 C3 A9 1A 01 C3 01 09 01"},
+    {OLESTR("<Vornal><Name xml:space=\"preserve\">\t<ID>\r\n</ID>&#233; </Name> </Vornal>"),
+     "element:Vornal[\\u00E9](element:Name[\\u0009\\n\\u00E9 ](text:#text[\\u0009] element:ID[\\n](text:#text[\\n]) text:#text[\\u00E9 ]))",
+     "4B 64 C3 01 09 5A C3 01 0A 01 C3 03 C3 A9 20 01 01"},
+    // Runs of non-ASCII characters longer than a parser's read-ahead.
+    {OLESTR("<Name> ") + Repeated(700, 0x00E9) + OLESTR(" \n<ID/>\n") + Repeated(5, 0x4E2D) + OLESTR("\n</Name>"),
+     "element:Name[\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u0...u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9 \\n] element:ID[] text:#text[\\n\\u4E2D\\u4E2D\\u4E2D\\u4E2D\\u4E2D\\n])",
+     "64 C3 8A 7B 20 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C...9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 20 0A 1A C3 11 0A E4 B8 AD E4 B8 AD E4 B8 AD E4 B8 AD E4 B8 AD 0A 01"},
+};
+
+TEST_F(DomAdaptor, WhiteSpaceGivesTheSameTreeTextAndBytes) {
+  CWbxmlConverter engine;
+  for (const WhiteSpaceCase& c : kWhiteSpaceCases) {
+    SCOPED_TRACE(Escaped(c.xml));
+    ASSERT_TRUE(m_document->LoadXml(c.xml));
+    EXPECT_EQ(Shortened(DumpFirstChild(*m_document)), c.dump);
+    const UniqueBstr xml = UniqueBstr::Copy(c.xml);
+    ScopedVariant stream;
+    ASSERT_EQ(engine.XmlToWbxml(xml.Get(), stream.Get()), S_FALSE);
+    EXPECT_EQ(Shortened(test::ToHex(test::BytesOf(stream.Ref()).substr(wbxml::kHeaderSize))), c.body);
+  }
+}
+
 TEST_F(DomAdaptor, TextEndsAtFirstNul) {
   const OleString text(OLESTR("<a>x</a>\0<b/>"), 13);
   ASSERT_TRUE(m_document->LoadXml(text));
@@ -296,6 +407,65 @@ TEST_F(DomAdaptor, PathWalksChildElementsByExactName) {
   for (const auto& c : cases) EXPECT_EQ(Selected(*root, c.path), c.selected) << Escaped(c.path);
 }
 
+// An earlier element of a step's name that lacks the rest of the path does
+// not hide a later one that has it.
+TEST_F(DomAdaptor, PathSelectsTheFirstMatchInDocumentOrder) {
+  const struct {
+    const OLECHAR* xml;
+    const OLECHAR* path;
+    const char* selected;
+  } cases[] = {
+      {OLESTR("<Vornal><Status/><Status><Task><ID>7</ID><Install><Results><Progress><Value>50</Value>"
+              "</Progress></Results></Install></Task></Status></Vornal>"),
+       OLESTR("Status/Task/ID"), "ID[7]"},
+      {OLESTR("<Vornal><Status/><Status><Task><ID>7</ID><Install><Results><Progress><Value>50</Value>"
+              "</Progress></Results></Install></Task></Status></Vornal>"),
+       OLESTR("Status/Task/Install/Results/Progress/Value"), "Value[50]"},
+      {OLESTR("<Vornal><Status><Task><ID>7</ID><Install/><Install><Results><Progress><Value>50</Value>"
+              "</Progress></Results></Install></Task></Status></Vornal>"),
+       OLESTR("Status/Task/Install/Results/Progress/Value"), "Value[50]"},
+      {OLESTR("<Vornal><Status><Task><Install><Results><Progress/><Progress><Value>9</Value>"
+              "</Progress></Results></Install></Task></Status></Vornal>"),
+       OLESTR("Status/Task/Install/Results/Progress/Value"), "Value[9]"},
+      {OLESTR("<Vornal><Execute><SupplyData><SID>7</SID><SID>8<Data/></SID></SupplyData></Execute></Vornal>"),
+       OLESTR("Execute/SupplyData/SID/Data"), "Data[]"},
+      {OLESTR("<Vornal><Execute><SupplyData><SID>7</SID><SID>8<Data/></SID></SupplyData></Execute></Vornal>"),
+       OLESTR("Execute/SupplyData/SID"), "SID[7]"},
+      // Of several complete matches, the first in document order.
+      {OLESTR("<a><b><c>1</c></b><b><c>2</c></b></a>"), OLESTR("b/c"), "c[1]"},
+      {OLESTR("<a><b/><b><c>2</c><c>3</c></b><b><c>4</c></b></a>"), OLESTR("b/c"), "c[2]"},
+      {OLESTR("<a><b><c/><c><x/></c></b><b><c><d>1</d></c></b><b><c><d>2</d></c></b></a>"), OLESTR("b/c/d"), "d[1]"},
+      // What is selected knows the xml:space around it.
+      {OLESTR("<a xml:space=\"preserve\"><b> <c/> </b></a>"), OLESTR("b"), "b[  ]"},
+      {OLESTR("<a><b xml:space=\"preserve\"><c> x </c></b></a>"), OLESTR("b/c"), "c[ x ]"},
+      {OLESTR("<a xml:space=\"preserve\"><b xml:space=\"default\"><c> x </c></b></a>"), OLESTR("b/c"), "c[x]"},
+      // Nothing to go back to.
+      {OLESTR("<a><b><c/></b><b><c/></b></a>"), OLESTR("b/c/d"), "(none)"},
+      {OLESTR("<a><b>c</b><b><!--c--></b></a>"), OLESTR("b/c"), "(none)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Escaped(c.xml));
+    DomNodePtr root = Load(c.xml);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(Selected(*root, c.path), c.selected) << Escaped(c.path);
+  }
+}
+
+// Status/Task's first child but ID names the path to the progress, as the
+// reply reader builds it.
+TEST_F(DomAdaptor, PathFromAChildsNameFindsALaterElementOfThatName) {
+  DomNodePtr root = Load(OLESTR("<Vornal><Status/><Status><Task><ID>7</ID><Install/><Install><Results><Progress>"
+                                "<Value>50</Value></Progress></Results></Install></Task></Status></Vornal>"));
+  DomNodePtr task;
+  ASSERT_EQ(root->SelectSingleNode(OLESTR("Status/Task"), task), S_OK);
+  DomNodeListPtr children = task->ChildNodes();
+  children->NextNode();
+  DomNodePtr chosen = children->NextNode();
+  ASSERT_EQ(Dump(*chosen), "element:Install[]");
+  const OleString path = OLESTR("Status/Task/") + chosen->NodeName() + OLESTR("/Results/Progress/Value");
+  EXPECT_EQ(Selected(*root, path), "Value[50]");
+}
+
 TEST_F(DomAdaptor, PathLanguageSelectsNothing) {
   DomNodePtr root = Load(kReply);
   ASSERT_NE(root, nullptr);
@@ -358,6 +528,24 @@ TEST_F(DomAdaptor, AppendedElementsBecomeLastChildren) {
             " element:Other[])");
   EXPECT_EQ(Selected(*root, OLESTR("SID/Data")), "Data[]");
   EXPECT_EQ(Selected(*root, OLESTR("SID/MoreData/p:Inner")), "p:Inner[]");
+}
+
+// What a handle learnt of its children before a move is not used after it.
+TEST_F(DomAdaptor, ChildrenAreReadAgainAfterAMove) {
+  DomNodePtr root = Load(OLESTR("<a>\n <b/>\n <c/>\n</a>"));
+  DomNodePtr b;
+  DomNodePtr c;
+  ASSERT_EQ(root->SelectSingleNode(OLESTR("b"), b), S_OK);
+  ASSERT_EQ(root->SelectSingleNode(OLESTR("c"), c), S_OK);
+  ASSERT_TRUE(root->HasChildNodes());
+  ASSERT_EQ(c->AppendChild(*b), S_OK);
+  ChildRecorder recorder;
+  root->ForEachChild(recorder);
+  EXPECT_EQ(recorder.seen, "element:c[]");
+  ASSERT_TRUE(root->HasChildNodes());
+  ASSERT_EQ(root->AppendChild(*b), S_OK);
+  EXPECT_EQ(Dump(*root->FirstChild()), "element:c[]");
+  EXPECT_EQ(Dump(*root), "element:a[](element:c[] element:b[])");
 }
 
 TEST_F(DomAdaptor, OnlyElementsTakeChildren) {

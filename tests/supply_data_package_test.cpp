@@ -91,6 +91,9 @@ const SplitCase kSplitCases[] = {
      "02 81 0F 6A 00 4B 53 72 64 4C C3 03 01 01 01 01 01 6F C3 01 37 4C C3 03", "01 23 01 01 01 01"},
     {"OtherDataAfterSidStaysFiller", "<SID>7</SID><Name><Data/></Name>", 0, 259, 3, 3,
      "02 81 0F 6A 00 4B 53 72 6F C3 01 37 4C C3 03", "01 01 64 4C C3 03 01 01 01 01 01 01 01 01"},
+    // The first SID in document order that holds a Data carries the chunk.
+    {"DataOfTheSecondSid", "<SID>7</SID><SID>8<Data/></SID>", 0, 259, 3, 3,
+     "02 81 0F 6A 00 4B 53 72 6F C3 01 37 01 6F C3 01 38 4C C3 03", "01 01 01 01 01"},
     {"TenDigitId", "<SID>7</SID>", 4294967295u, 257, 1, 1,
      "02 81 0F 6A 00 4B 53 5A C3 0A 34 32 39 34 39 36 37 32 39 35 01 72 6F C3 01 37 4C C3 01", "01 01 01 01 01"},
 };

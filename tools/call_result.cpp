@@ -47,6 +47,7 @@ std::string DescribeHresult(HRESULT hr) {
 
 void CheckCall(HRESULT hr, const std::string& source, std::string_view call, FailureHints hints) {
   if (SUCCEEDED(hr)) return;
+  if (hr == E_OUTOFMEMORY) throw CliError(ExitCode::kInternal, "out of memory");
   std::string meaning;
   for (const auto& [code, hint] : hints) {
     if (code == hr) meaning = hint;

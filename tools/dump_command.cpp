@@ -3,18 +3,22 @@
 #include "tools/file_input.h"
 #include "tools/file_output.h"
 #include "tools/wbxml_dump.h"
+#include "tools/wbxml_reading.h"
 
 namespace kestrune::cli {
 namespace {
 
 void RunDump(const Arguments& arguments) {
-  const ByteString stream = ReadWholeInput(arguments.InputOrStdin());
-  OutputFile out("-");
+  const std::string input = arguments.InputOrStdin();
+  const ByteString stream = ReadWholeInput(input);
+  OutputFile out(arguments.ValueOr("-o", "-"));
   DumpWbxml(stream, [&out](std::string_view line) {
     out.Write(line);
     out.Write("\n");
   });
-  out.Close();
+  // The listing shows where a stream goes wrong; the decoder's verdict is the exit code.
+  ConvertToXml(stream, DisplayName(input));
+  out.Commit();
 }
 
 }  // namespace
@@ -22,7 +26,7 @@ void RunDump(const Arguments& arguments) {
 const Command kDumpCommand{
     "dump",
     "list a WBXML stream token by token",
-    R"(Usage: kestrune dump [FILE|-]
+    R"(Usage: kestrune dump [FILE|-] [-o OUT|-]
 
 Lists a WBXML stream one item per line, read the way the component's decoder
 reads it: the offset (hex), the raw bytes (the first 8, then ..), and what
@@ -38,9 +42,14 @@ they mean, indented by the depth of open elements.
 
 An OPAQUE that runs past the end of the stream ends the listing, since the
 decoder then rejects the whole stream; elements still open at the end are
-named. Without FILE, or with -, stdin is read.
+named. A stream that decode refuses (empty, or such an OPAQUE) is listed on
+stdout all the same, and the command then fails (exit code 4); with -o,
+nothing is written. Without FILE, or with -, stdin is read.
+
+Options:
+  -o OUT   write the listing to OUT instead of stdout
 )",
-    {},
+    {{"-o", true}},
     0,
     1,
     RunDump,

@@ -1,27 +1,43 @@
 // kestrune encode: XML text to WBXML.
+#include <cstdint>
+
+#include "engine/utf8.h"
+#include "tools/batch_outputs.h"
 #include "tools/call_result.h"
 #include "tools/command.h"
 #include "tools/file_input.h"
 #include "tools/file_output.h"
 #include "tools/kestrune_component.h"
 #include "tools/variant_bytes.h"
+#include "tools/xml_findings.h"
 #include "tools/xml_text.h"
 
 namespace kestrune::cli {
 namespace {
 
-void RunEncode(const Arguments& arguments) {
-  const std::string input = arguments.InputOrStdin();
-  const std::string output = arguments.ValueOr("-o", "-");
-  RefuseBinaryToTerminal(output);
-  const std::string source = DisplayName(input);
-  const OleString text = DecodeXmlText(ReadWholeInput(input), source);
+void Encode(const Conversion& conversion, Warnings& warnings) {
+  const std::string source = DisplayName(conversion.input);
+  const OleString text = DecodeXmlText(ReadWholeInput(conversion.input), source);
   const UniqueBstr xml = UniqueBstr::Copy(text);
   const ComPtr<IKestrune> kestrune = CreateKestrune();
   ScopedVariant wbxml;
-  CheckCall(kestrune->ConvertToWBXML(xml.Get(), wbxml.Get()), source, "ConvertToWBXML",
-            {{E_FAIL, "the text is " + std::string(kXmlDoesNotLoad) + ", or \"</Data>\" comes before \"<Data>\""}});
-  WriteOutput(output, BytesOf(wbxml.Ref()));
+  const HRESULT hr = kestrune->ConvertToWBXML(xml.Get(), wbxml.Get());
+  const ByteString utf8 = ToUtf8(text);
+  CheckXmlCall(hr, source, "ConvertToWBXML", utf8, kWholeDocument,
+               "the text is " + std::string(kXmlDoesNotLoad) + ", or \"</Data>\" comes before \"<Data>\"");
+  const ByteString bytes = BytesOf(wbxml.Ref());
+  WarnOfDroppedXml(utf8, kWholeDocument, source, warnings);
+  warnings.Release();
+  WriteOutput(conversion.output, bytes);
+}
+
+void RunEncode(const Arguments& arguments) {
+  const std::string output = arguments.ValueOr("-o", "-");
+  RefuseBinaryToTerminal(output);
+  Warnings warnings("encode", arguments.Has("--strict"));
+  for (const Conversion& conversion : PlanConversions(arguments.Positionals(), output, ".wbxml")) {
+    Encode(conversion, warnings);
+  }
 }
 
 }  // namespace
@@ -29,7 +45,7 @@ void RunEncode(const Arguments& arguments) {
 const Command kEncodeCommand{
     "encode",
     "XML text to WBXML (ConvertToWBXML)",
-    R"(Usage: kestrune encode [FILE|-] [-o OUT|-]
+    R"(Usage: kestrune encode [FILE...|-] [-o OUT|-] [--strict]
 
 Converts XML text of the Vornal dialect to WBXML with the component's
 ConvertToWBXML. FILE holds UTF-8 text, with or without a byte order mark,
@@ -37,14 +53,26 @@ or UTF-16 text with one; without FILE, or with -, stdin is read. The content
 of the first <Data> element becomes a Data placeholder of filler bytes.
 The root element is encoded: an XML declaration, comments and processing
 instructions around it give no bytes.
+Text that does not load fails with its line, column and the parser's reason
+where they can be told.
+
+A warning on stderr names what the WBXML does not carry: each attribute
+(with its element), each element name outside the code page (it goes out
+as token 0x00, which general WBXML readers misread), and a root element
+other than Vornal.
+
+With several FILEs, or with -o naming a directory, each FILE is encoded to
+DIR/NAME.wbxml (its name with the extension .wbxml), in order; the first
+failure stops the run, and nothing of that FILE is written.
 
 Options:
-  -o OUT   write the WBXML to OUT instead of stdout (-: stdout, which must
-           not be a terminal)
+  -o OUT    write the WBXML to OUT instead of stdout (-: stdout, which must
+            not be a terminal), or into the directory OUT
+  --strict  fail (exit code 4) instead of warning, writing nothing
 )",
-    {{"-o", true}},
+    {{"-o", true}, {"--strict", false}},
     0,
-    1,
+    SIZE_MAX,
     RunEncode,
 };
 

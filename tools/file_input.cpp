@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "tools/exit_status.h"
+#include "tools/file_system.h"
 
 namespace kestrune::cli {
 namespace {
@@ -23,11 +24,11 @@ constexpr std::size_t kMaxCallBytes = std::numeric_limits<std::int32_t>::max();
 std::string DisplayName(const std::string& path) { return path == "-" ? "stdin" : path; }
 
 InputFile::InputFile(const std::string& path)
-    : m_file(path == "-" ? stdin : std::fopen(path.c_str(), "rb")), m_owned(path != "-"), m_name(DisplayName(path)) {
+    : m_file(path == "-" ? stdin : OpenFile(path, "rb")), m_owned(path != "-"), m_name(DisplayName(path)) {
   if (m_file == nullptr) ThrowIo(m_name, "cannot open");
   std::error_code error;
-  if (m_owned && std::filesystem::is_regular_file(path, error)) {
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (m_owned && std::filesystem::is_regular_file(std::filesystem::u8path(path), error)) {
+    const std::uintmax_t size = std::filesystem::file_size(std::filesystem::u8path(path), error);
     if (!error) m_size = size;
   }
 }

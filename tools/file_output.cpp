@@ -2,31 +2,59 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "tools/exit_status.h"
+#include "tools/file_system.h"
 #include "tools/terminal.h"
 
 namespace kestrune::cli {
 namespace {
 
+constexpr int kTemporaryAttempts = 100;
+
 [[noreturn]] void ThrowIo(const std::string& name, const char* what) {
   throw CliError(ExitCode::kIo, name + ": " + what + ": " + std::strerror(errno));
 }
 
-std::FILE* Open(const std::string& path, OutputFile::Creation creation) {
-  if (path == "-") return stdout;
-  return std::fopen(path.c_str(), creation == OutputFile::Creation::kNew ? "wbx" : "wb");
+std::string TemporaryName(const std::string& target, int attempt) {
+  const std::filesystem::path path = std::filesystem::u8path(target);
+  const std::string name = "." + path.filename().u8string() + ".kestrune-" + std::to_string(ProcessNumber()) + "-" +
+                           std::to_string(attempt);
+  return (path.parent_path() / std::filesystem::u8path(name)).u8string();
 }
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path, Creation creation)
-    : m_file(Open(path, creation)), m_owned(path != "-"), m_name(path == "-" ? "stdout" : path) {
-  if (m_file == nullptr) ThrowIo(m_name, "cannot create");
+OutputFile::OutputFile(const std::string& path) : m_name(path == "-" ? "stdout" : path) {
+  if (path == "-") {
+    m_file = stdout;
+    return;
+  }
+  m_target = Resolved(path);
+  const PathKind kind = KindOf(m_target);
+  if (kind == PathKind::kOther) {
+    m_file = OpenFile(path, "wb");
+    if (m_file == nullptr) ThrowIo(m_name, "cannot create");
+    return;
+  }
+  for (int attempt = 0; attempt < kTemporaryAttempts && m_file == nullptr; ++attempt) {
+    m_temporary = TemporaryName(m_target, attempt);
+    m_file = CreateNewFile(m_temporary);
+    if (m_file == nullptr && errno != EEXIST) break;
+  }
+  if (m_file == nullptr) {
+    m_temporary.clear();
+    ThrowIo(m_name, "cannot create");
+  }
+  if (kind == PathKind::kRegularFile) CopyPermissions(m_target, m_file);
 }
 
 OutputFile::~OutputFile() {
-  if (m_owned && m_file != nullptr) std::fclose(m_file);
+  if (m_file != nullptr && m_file != stdout) std::fclose(m_file);
+  if (!m_temporary.empty()) RemoveFile(m_temporary);
 }
 
 void OutputFile::Write(std::string_view bytes) {
@@ -35,25 +63,47 @@ void OutputFile::Write(std::string_view bytes) {
   }
 }
 
-void OutputFile::Close() {
+void OutputFile::Commit() {
   errno = 0;
   if (std::fflush(m_file) != 0 || std::ferror(m_file)) ThrowIo(m_name, "cannot write");
-  if (!m_owned) return;
+  if (m_file == stdout) return;
   const int closed = std::fclose(m_file);
   m_file = nullptr;
   if (closed != 0) ThrowIo(m_name, "cannot write");
+  if (m_temporary.empty()) return;
+  if (!MoveReplacing(m_temporary, m_target)) ThrowIo(m_name, "cannot replace");
+  m_temporary.clear();
 }
 
 void WriteOutput(const std::string& path, std::string_view bytes) {
   OutputFile file(path);
   file.Write(bytes);
-  file.Close();
+  file.Commit();
+}
+
+void WriteOutputs(std::initializer_list<OutputContent> outputs) {
+  std::vector<std::unique_ptr<OutputFile>> files;
+  for (const OutputContent& output : outputs) files.push_back(std::make_unique<OutputFile>(output.path));
+  auto file = files.begin();
+  for (const OutputContent& output : outputs) (*file++)->Write(output.bytes);
+  for (const auto& opened : files) opened->Commit();
 }
 
 void RefuseBinaryToTerminal(const std::string& path) {
   if (path == "-" && IsTerminal(stdout)) {
     throw CliError(ExitCode::kUsage, "refusing to write binary WBXML to a terminal; use -o FILE or a pipe");
   }
+}
+
+std::string PayloadOutput(const Arguments& arguments, const std::string& mainOutput) {
+  const std::string path = arguments.ValueOr("--data-out", "");
+  if (!arguments.Has("--data-out")) return path;
+  if (path.empty()) throw CliError(ExitCode::kUsage, "option '--data-out' needs a file name or -");
+  if (path == "-" && mainOutput == "-") {
+    throw CliError(ExitCode::kUsage, "'--data-out -' needs -o for the main output, which goes to stdout");
+  }
+  RefuseBinaryToTerminal(path);
+  return path;
 }
 
 }  // namespace kestrune::cli

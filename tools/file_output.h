@@ -1,41 +1,57 @@
-// Output files; "-" is stdout.
+// Output files; "-" is stdout. Nothing is half-written: a file is written
+// beside its target under a temporary name and takes the target's place on
+// Commit; an output that is not committed leaves the target as it was.
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "tools/arguments.h"
 
 namespace kestrune::cli {
 
 class OutputFile {
  public:
-  enum class Creation {
-    kReplace,  // create or truncate
-    kNew,      // fail when the file exists
-  };
-  // Throws CliError(kIo) when path cannot be created.
-  explicit OutputFile(const std::string& path, Creation creation = Creation::kReplace);
-  // Closes a file quietly; Close reports the errors.
+  // Creates the temporary file for a new or regular file; opens anything
+  // else (a device, a pipe) as it is. Throws CliError(kIo) naming path.
+  explicit OutputFile(const std::string& path);
+  // Without Commit: removes the temporary file.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Throws CliError(kIo).
   void Write(std::string_view bytes);
-  // Flushes, and closes a file; throws CliError(kIo).
-  void Close();
+  // Flushes, and puts the file in place; throws CliError(kIo).
+  void Commit();
 
  private:
-  std::FILE* m_file;
-  bool m_owned;
-  std::string m_name;
+  std::FILE* m_file = nullptr;
+  std::string m_name;       // the target, as messages name it
+  std::string m_target;     // where a committed temporary file goes
+  std::string m_temporary;  // empty when writing in place
 };
 
 // Writes bytes to path in one go; throws CliError(kIo).
 void WriteOutput(const std::string& path, std::string_view bytes);
 
+struct OutputContent {
+  std::string path;
+  std::string_view bytes;
+};
+// Writes several outputs together: each is opened before any is written,
+// and committed only when all are written.
+void WriteOutputs(std::initializer_list<OutputContent> outputs);
+
 // Throws CliError(kUsage) when path is "-" and stdout is a terminal: binary
 // output goes to a file or a pipe.
 void RefuseBinaryToTerminal(const std::string& path);
+
+// The --data-out path, empty when the option is absent; "-" (stdout, which
+// must not be a terminal) only when mainOutput is not stdout. Throws
+// CliError(kUsage).
+std::string PayloadOutput(const Arguments& arguments, const std::string& mainOutput);
 
 }  // namespace kestrune::cli

@@ -8,54 +8,14 @@
 
 #include "engine/errors.h"
 #include "tools/call_result.h"
-#include "tools/command.h"
 #include "tools/exit_status.h"
+#include "tools/process_start.h"
+#include "tools/tool_help.h"
 
 namespace kestrune::cli {
 namespace {
 
-const Command* const kCommands[] = {
-    &kEncodeCommand,  &kDecodeCommand,      &kDumpCommand,   &kExecuteCommand,
-    &kGetStatusCommand, &kRequestDataCommand, &kSupplyCommand, &kStatusCommand,
-};
-
-constexpr std::string_view kExitCodes = R"(
-Exit codes:
-  0  success
-  1  internal failure: the component cannot be created, or memory ran out
-  2  bad usage: unknown command or option, a missing or bad argument, binary
-     output to a terminal
-  3  unreadable input or unwritable output
-  4  conversion failure: text that is not valid UTF-8 or UTF-16, empty or
-     malformed WBXML, or a component call that failed (the message names the
-     call and its HRESULT)
-)";
-
-void PrintToolHelp() {
-  std::fputs(
-      "Usage: kestrune COMMAND [ARGUMENTS]\n"
-      "\n"
-      "Converts, builds and examines WBXML documents of the Vornal dialect through\n"
-      "the Kestrune component. Input comes from a FILE argument or stdin (-),\n"
-      "output goes to stdout or to the file that -o names; binary output is never\n"
-      "written to a terminal. Errors are one line on stderr.\n"
-      "\n"
-      "Commands:\n",
-      stdout);
-  for (const Command* command : kCommands) {
-    std::fprintf(stdout, "  %-12s %.*s\n", std::string(command->name).c_str(),
-                 static_cast<int>(command->summary.size()), command->summary.data());
-  }
-  std::fputs("\n'kestrune COMMAND --help' describes a command.\n", stdout);
-  std::fputs(kExitCodes.data(), stdout);
-}
-
-const Command* FindCommand(std::string_view name) {
-  for (const Command* command : kCommands) {
-    if (command->name == name) return command;
-  }
-  return nullptr;
-}
+void Print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 Arguments ParseCommandLine(const Command& command, const std::vector<std::string>& args) {
   std::vector<OptionRule> options = command.options;
@@ -76,28 +36,50 @@ Arguments ParseCommandLine(const Command& command, const std::vector<std::string
   }
 }
 
+// One line on stderr: "kestrune COMMAND: MESSAGE".
+void Report(std::string_view command, const std::string& message) {
+  std::fprintf(stderr, "kestrune %.*s: %s\n", static_cast<int>(command.size()), command.data(), message.c_str());
+}
+
 int RunCommand(const Command& command, const std::vector<std::string>& args) {
   try {
     const Arguments arguments = ParseCommandLine(command, args);
     if (arguments.Has("--help")) {
-      std::fwrite(command.help.data(), 1, command.help.size(), stdout);
-      std::fputs(kExitCodes.data(), stdout);
+      Print(CommandHelp(command));
       return 0;
     }
     command.run(arguments);
     return 0;
   } catch (const CliError& error) {
-    std::fprintf(stderr, "kestrune %s: %s\n", std::string(command.name).c_str(), error.what());
+    Report(command.name, error.what());
     return static_cast<int>(error.Code());
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "kestrune %s: out of memory\n", std::string(command.name).c_str());
+    Report(command.name, "out of memory");
   } catch (const HResultException& error) {
-    std::fprintf(stderr, "kestrune %s: internal failure: %s\n", std::string(command.name).c_str(),
-                 DescribeHresult(error.Error()).c_str());
+    Report(command.name, error.Error() == E_OUTOFMEMORY ? std::string("out of memory")
+                                                        : "internal failure: " + DescribeHresult(error.Error()));
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "kestrune %s: internal failure: %s\n", std::string(command.name).c_str(), error.what());
+    Report(command.name, std::string("internal failure: ") + error.what());
   }
   return static_cast<int>(ExitCode::kInternal);
+}
+
+int RunHelp(const std::vector<std::string>& args) {
+  if (args.size() > 2) {
+    std::fprintf(stderr, "kestrune help: unexpected argument '%s' (see 'kestrune --help')\n", args[2].c_str());
+    return static_cast<int>(ExitCode::kUsage);
+  }
+  if (args.size() == 1) {
+    Print(ToolHelp());
+    return 0;
+  }
+  const Command* command = FindCommand(args[1]);
+  if (command == nullptr) {
+    std::fprintf(stderr, "kestrune help: unknown command '%s' (see 'kestrune --help')\n", args[1].c_str());
+    return static_cast<int>(ExitCode::kUsage);
+  }
+  Print(CommandHelp(*command));
+  return 0;
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -106,9 +88,14 @@ int Run(const std::vector<std::string>& args) {
     return static_cast<int>(ExitCode::kUsage);
   }
   if (args[0] == "--help" || args[0] == "-h") {
-    PrintToolHelp();
+    Print(ToolHelp());
     return 0;
   }
+  if (args[0] == "--version") {
+    Print("kestrune " + std::string(kToolVersion) + "\n");
+    return 0;
+  }
+  if (args[0] == "help") return RunHelp(args);
   const Command* command = FindCommand(args[0]);
   if (command == nullptr) {
     std::fprintf(stderr, "kestrune: unknown command '%s' (see 'kestrune --help')\n", args[0].c_str());
@@ -120,4 +107,13 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 }  // namespace kestrune::cli
 
-int main(int argc, char** argv) { return kestrune::cli::Run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  try {
+    return kestrune::cli::Run(kestrune::cli::StartProcess(argc, argv));
+  } catch (const std::bad_alloc&) {
+    std::fputs("kestrune: out of memory\n", stderr);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kestrune: internal failure: %s\n", error.what());
+  }
+  return static_cast<int>(kestrune::cli::ExitCode::kInternal);
+}

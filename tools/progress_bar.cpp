@@ -16,8 +16,14 @@ constexpr double kMiB = 1024.0 * 1024.0;
 
 ProgressBar::ProgressBar(std::uint64_t total) : m_total(total), m_shown(total >= kLargeInput && IsTerminal(stderr)) {}
 
-ProgressBar::~ProgressBar() {
-  if (m_shown && m_percent >= 0) std::fputc('\n', stderr);
+ProgressBar::~ProgressBar() { Finish(); }
+
+void ProgressBar::Finish() {
+  if (m_shown && m_percent >= 0) {
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+  }
+  m_shown = false;
 }
 
 void ProgressBar::Update(std::uint64_t done) {

@@ -14,6 +14,8 @@ class ProgressBar {
   ProgressBar& operator=(const ProgressBar&) = delete;
 
   void Update(std::uint64_t done);
+  // Ends the bar's line, so that what follows starts a line of its own.
+  void Finish();
 
  private:
   std::uint64_t m_total;

@@ -1,15 +1,19 @@
 // kestrune execute, getstatus and requestdata: one request package each.
+#include "engine/utf8.h"
 #include "tools/call_result.h"
 #include "tools/command.h"
 #include "tools/file_output.h"
 #include "tools/kestrune_component.h"
 #include "tools/variant_bytes.h"
+#include "tools/warnings.h"
+#include "tools/xml_findings.h"
 #include "tools/xml_text.h"
 
 namespace kestrune::cli {
 namespace {
 
-// Why a builder fails with E_FAIL for the XML it was given.
+// Why a builder fails with E_FAIL for the XML it was given, when the parser
+// tells nothing more.
 std::string XmlRejected(std::string_view element, std::string_view more = "") {
   return "the package's text with the XML inside " + std::string(element) + " is " + std::string(kXmlDoesNotLoad) +
          std::string(more);
@@ -22,48 +26,61 @@ std::string PackageOutput(const Arguments& arguments) {
   return output;
 }
 
-// Runs build, a call that stores a package in its VARIANT, and writes the
-// package to output.
+// The XML argument of a package command, as the component and the checks take it.
+struct XmlArgument {
+  explicit XmlArgument(const std::string& argument)
+      : source(XmlArgumentName(argument)), text(XmlFromArgument(argument)), utf8(ToUtf8(text)),
+        bstr(UniqueBstr::Copy(text)) {}
+  std::string source;
+  OleString text;
+  ByteString utf8;
+  UniqueBstr bstr;
+};
+
+// Runs build, a call that stores a package in its VARIANT; explains an
+// E_FAIL, warns of what the package drops of xml, and writes the package.
 template <class Build>
-void WritePackage(const std::string& output, const std::string& source, std::string_view call, FailureHints hints,
-                  Build&& build) {
+void WritePackage(const Arguments& arguments, const std::string& source, const XmlArgument* xml,
+                  std::string_view command, std::string_view call,
+                  XmlPlacement placement, std::string_view fallback, Build&& build) {
+  const std::string output = PackageOutput(arguments);
   const ComPtr<IKestrune> kestrune = CreateKestrune();
   ScopedVariant package;
-  CheckCall(build(kestrune, package.Get()), source, call, hints);
+  const HRESULT hr = build(kestrune, package.Get());
+  if (xml == nullptr) {
+    CheckCall(hr, source, call);
+  } else {
+    CheckXmlCall(hr, source, call, xml->utf8, placement, fallback);
+    Warnings warnings(command, arguments.Has("--strict"));
+    WarnOfDroppedXml(xml->utf8, placement, source, warnings);
+    warnings.Release();
+  }
   WriteOutput(output, BytesOf(package.Ref()));
 }
 
-UniqueBstr XmlBstr(const std::string& argument) { return UniqueBstr::Copy(XmlFromArgument(argument)); }
-
 void RunExecute(const Arguments& arguments) {
-  const std::string output = PackageOutput(arguments);
-  const std::string& argument = arguments.Positionals()[0];
-  const UniqueBstr xml = XmlBstr(argument);
-  WritePackage(output, XmlArgumentName(argument), "CreateExecutePackage", {{E_FAIL, XmlRejected("Execute")}},
+  const XmlArgument xml(arguments.Positionals()[0]);
+  WritePackage(arguments, xml.source, &xml, "execute", "CreateExecutePackage", XmlPlacement{"<Vornal><Execute>", "</Execute></Vornal>"}, XmlRejected("Execute"),
                [&](const ComPtr<IKestrune>& kestrune, VARIANT* package) {
-                 return kestrune->CreateExecutePackage(xml.Get(), package);
+                 return kestrune->CreateExecutePackage(xml.bstr.Get(), package);
                });
 }
 
 void RunGetStatus(const Arguments& arguments) {
-  const std::string output = PackageOutput(arguments);
   const ULONG id = arguments.Positionals().empty() ? 0 : ParseUnsigned32(arguments.Positionals()[0], "ID");
-  WritePackage(output, "ID " + std::to_string(id), "CreateGetStatusPackage", {},
+  WritePackage(arguments, "ID " + std::to_string(id), nullptr, "getstatus", "CreateGetStatusPackage", kWholeDocument, "",
                [&](const ComPtr<IKestrune>& kestrune, VARIANT* package) {
                  return kestrune->CreateGetStatusPackage(id, package);
                });
 }
 
 void RunRequestData(const Arguments& arguments) {
-  const std::string output = PackageOutput(arguments);
-  const std::string& argument = arguments.Positionals()[0];
   const ULONG id = ParseUnsigned32(arguments.ValueOr("--id", "0"), "--id");
-  const UniqueBstr xml = XmlBstr(argument);
-  WritePackage(output, XmlArgumentName(argument), "CreateRequestDataPackage",
-               {{E_FAIL, XmlRejected("RequestData", ", or the XML holds a Data element with start and end tags "
-                                                    "(write <Data/>)")}},
+  const XmlArgument xml(arguments.Positionals()[0]);
+  WritePackage(arguments, xml.source, &xml, "requestdata", "CreateRequestDataPackage", XmlPlacement{"<Vornal><Execute><RequestData>", "</RequestData></Execute></Vornal>"},
+               XmlRejected("RequestData", ", or the XML holds a Data element with start and end tags (write <Data/>)"),
                [&](const ComPtr<IKestrune>& kestrune, VARIANT* package) {
-                 return kestrune->CreateRequestDataPackage(xml.Get(), id, package);
+                 return kestrune->CreateRequestDataPackage(xml.bstr.Get(), id, package);
                });
 }
 
@@ -72,18 +89,22 @@ void RunRequestData(const Arguments& arguments) {
 const Command kExecuteCommand{
     "execute",
     "build an Execute package (CreateExecutePackage)",
-    R"(Usage: kestrune execute XML [-o OUT|-]
+    R"(Usage: kestrune execute XML [-o OUT|-] [--strict]
 
 Builds the package <Vornal><Execute>XML</Execute></Vornal> with the
 component's CreateExecutePackage. XML is the text itself, or @FILE to read
 it from FILE (@-: stdin) as encode reads its input. The content of a
 <Data>...</Data> element becomes as many filler bytes as it has UTF-16 units.
+XML that does not load fails with its line, column and the parser's reason
+where they can be told; a warning names what the package does not carry
+(attributes, element names outside the code page).
 
 Options:
-  -o OUT   write the package to OUT instead of stdout (which must not be a
-           terminal)
+  -o OUT    write the package to OUT instead of stdout (which must not be a
+            terminal)
+  --strict  fail (exit code 4) instead of warning, writing nothing
 )",
-    {{"-o", true}},
+    {{"-o", true}, {"--strict", false}},
     1,
     1,
     RunExecute,
@@ -111,19 +132,20 @@ Options:
 const Command kRequestDataCommand{
     "requestdata",
     "build a RequestData package (CreateRequestDataPackage)",
-    R"(Usage: kestrune requestdata XML [--id ID] [-o OUT|-]
+    R"(Usage: kestrune requestdata XML [--id ID] [-o OUT|-] [--strict]
 
 Builds the package <Vornal><Execute><ID>ID</ID><RequestData>XML</RequestData>
 </Execute></Vornal> with the component's CreateRequestDataPackage. XML is the
 text itself, or @FILE to read it from FILE (@-: stdin). A Data element in XML
-must be written <Data/>.
+must be written <Data/>. Failures and warnings are told as for execute.
 
 Options:
-  --id ID  the task ID, a decimal number; 0 (the default) writes no ID
-  -o OUT   write the package to OUT instead of stdout (which must not be a
-           terminal)
+  --id ID   the task ID, a decimal number; 0 (the default) writes no ID
+  -o OUT    write the package to OUT instead of stdout (which must not be a
+            terminal)
+  --strict  fail (exit code 4) instead of warning, writing nothing
 )",
-    {{"--id", true}, {"-o", true}},
+    {{"--id", true}, {"-o", true}, {"--strict", false}},
     1,
     1,
     RunRequestData,

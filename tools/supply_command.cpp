@@ -4,15 +4,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "engine/utf8.h"
 #include "tools/call_result.h"
 #include "tools/command.h"
 #include "tools/exit_status.h"
 #include "tools/file_input.h"
 #include "tools/file_output.h"
+#include "tools/file_system.h"
 #include "tools/kestrune_component.h"
 #include "tools/progress_bar.h"
 #include "tools/variant_bytes.h"
+#include "tools/warnings.h"
+#include "tools/xml_findings.h"
 #include "tools/xml_text.h"
 
 namespace kestrune::cli {
@@ -24,26 +29,77 @@ constexpr ULONG kMinMaxObjSize = kPackageAllowance + 1;
 // The window, chunk plus one byte, must fit one call's signed 32-bit count.
 constexpr ULONG kMaxMaxObjSize = 2147483902u;
 
-std::string PackagePath(const std::filesystem::path& directory, std::uint64_t index) {
+// Where the package places the XML.
+constexpr XmlPlacement kSupplyPlacement{"<Vornal><Execute><SupplyData>", "</SupplyData></Execute></Vornal>"};
+constexpr std::string_view kPackageExtension = ".wbxml";
+constexpr std::size_t kPackageDigits = 6;
+
+std::string PackageName(std::uint64_t index) {
   char name[32];
   std::snprintf(name, sizeof name, "%06llu.wbxml", static_cast<unsigned long long>(index));
-  return (directory / name).string();
+  return name;
+}
+
+// NNNNNN.wbxml: a name this command may write.
+bool IsPackageName(const std::string& name) {
+  if (name.size() != kPackageDigits + kPackageExtension.size()) return false;
+  for (std::size_t i = 0; i < kPackageDigits; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+  }
+  return name.compare(kPackageDigits, std::string::npos, kPackageExtension) == 0;
 }
 
 [[noreturn]] void ThrowDirectory(const std::filesystem::path& directory, const std::string& problem) {
-  throw CliError(ExitCode::kIo, directory.string() + ": " + problem);
+  throw CliError(ExitCode::kIo, directory.u8string() + ": " + problem);
 }
 
-// Creates the directory if needed; refuses one that holds packages already.
-void PrepareDirectory(const std::filesystem::path& directory) {
-  std::error_code error;
-  std::filesystem::create_directory(directory, error);
-  if (error) ThrowDirectory(directory, "cannot create the directory: " + error.message());
-  if (!std::filesystem::is_directory(directory, error)) ThrowDirectory(directory, "not a directory");
-  if (std::filesystem::exists(PackagePath(directory, 1), error)) {
-    ThrowDirectory(directory, "holds packages already (000001.wbxml); choose an empty directory");
+// The packages of one run. Unless the run completes, the packages written
+// are removed, and the directory if the run made it.
+class PackageDirectory {
+ public:
+  explicit PackageDirectory(std::filesystem::path directory) : m_directory(std::move(directory)) {}
+  ~PackageDirectory() {
+    if (m_complete) return;
+    for (const std::string& path : m_written) RemoveFile(path);
+    std::error_code error;
+    if (m_created) std::filesystem::remove(m_directory, error);
   }
-}
+  PackageDirectory(const PackageDirectory&) = delete;
+  PackageDirectory& operator=(const PackageDirectory&) = delete;
+
+  // Makes the directory if needed; refuses one holding any file that a run
+  // could overwrite, before the first package is written.
+  void Prepare() {
+    std::error_code error;
+    m_created = std::filesystem::create_directory(m_directory, error);
+    if (error) ThrowDirectory(m_directory, "cannot create the directory: " + error.message());
+    if (!std::filesystem::is_directory(m_directory, error)) ThrowDirectory(m_directory, "not a directory");
+    std::filesystem::directory_iterator entry(m_directory, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+      const std::string name = entry->path().filename().u8string();
+      if (IsPackageName(name)) {
+        ThrowDirectory(m_directory, "holds packages already (" + name + "); choose an empty directory");
+      }
+    }
+    if (error) ThrowDirectory(m_directory, "cannot list the directory: " + error.message());
+  }
+
+  void Write(std::uint64_t index, std::string_view bytes) {
+    const std::string path = (m_directory / std::filesystem::u8path(PackageName(index))).u8string();
+    OutputFile file(path);
+    file.Write(bytes);
+    file.Commit();
+    m_written.push_back(path);
+  }
+
+  void Complete() { m_complete = true; }
+
+ private:
+  std::filesystem::path m_directory;
+  std::vector<std::string> m_written;
+  bool m_created = false;
+  bool m_complete = false;
+};
 
 struct Totals {
   std::uint64_t packages = 0;
@@ -55,17 +111,21 @@ void RunSupply(const Arguments& arguments) {
   const std::string xmlArgument = arguments.Required("--xml");
   const ULONG id = ParseUnsigned32(arguments.Required("--id"), "--id");
   const ULONG maxObjSize = ParseUnsigned32(arguments.Required("--max"), "--max", kMinMaxObjSize, kMaxMaxObjSize);
-  const std::filesystem::path directory = arguments.FileNameOr("-o", "");
-  if (directory.empty()) throw CliError(ExitCode::kUsage, "option '-o' is required");
+  const std::string directoryName = arguments.FileNameOr("-o", "");
+  if (directoryName.empty()) throw CliError(ExitCode::kUsage, "option '-o' is required");
   const std::string payloadPath = arguments.Positionals()[0];
   if (payloadPath == "-" && xmlArgument == "@-") throw CliError(ExitCode::kUsage, "stdin cannot give both XML and FILE");
-  const UniqueBstr xml = UniqueBstr::Copy(XmlFromArgument(xmlArgument));
+  const OleString text = XmlFromArgument(xmlArgument);
+  const ByteString utf8 = ToUtf8(text);
+  const UniqueBstr xml = UniqueBstr::Copy(text);
   const std::string source = XmlArgumentName(xmlArgument);
+  Warnings warnings("supply", arguments.Has("--strict"));
 
   InputFile input(payloadPath);
   ProgressBar progress(input.Size().value_or(0));
   const std::size_t window = maxObjSize - kPackageAllowance + 1;
   const ComPtr<IKestrune> kestrune = CreateKestrune();
+  PackageDirectory directory(std::filesystem::u8path(directoryName));
   Totals totals;
   ByteString pending;  // what the last call handed back, then the next bytes
   do {
@@ -74,28 +134,33 @@ void RunSupply(const Arguments& arguments) {
     StoreBytes(pending, data);
     ScopedVariant package;
     const std::string call = "CreateSupplyDataPackage (package " + std::to_string(totals.packages + 1) + ")";
-    CheckCall(kestrune->CreateSupplyDataPackage(xml.Get(), id, maxObjSize, data.Get(), package.Get()), source, call,
-              {{E_FAIL, "the package's text with the XML inside SupplyData is " + std::string(kXmlDoesNotLoad) +
-                            ", or the XML has no SID element at its top, or holds a Data element with start and end "
-                            "tags (write <Data/>)"}});
+    CheckXmlCall(kestrune->CreateSupplyDataPackage(xml.Get(), id, maxObjSize, data.Get(), package.Get()), source,
+                 call, utf8, kSupplyPlacement,
+                 "the package's text with the XML inside SupplyData is " + std::string(kXmlDoesNotLoad) +
+                     ", or the XML has no SID element at its top, or holds a Data element with start and end "
+                     "tags (write <Data/>)");
     ByteString rest = BytesOf(data.Ref());
     if (!pending.empty() && rest.size() >= pending.size()) {
       throw CliError(ExitCode::kConversion, source + ": " + call + " carried no bytes");
     }
-    if (totals.packages == 0) PrepareDirectory(directory);
+    if (totals.packages == 0) {
+      WarnOfDroppedXml(utf8, kSupplyPlacement, source, warnings);
+      warnings.Release();
+      directory.Prepare();
+    }
     const ByteString bytes = BytesOf(package.Ref());
-    OutputFile file(PackagePath(directory, ++totals.packages), OutputFile::Creation::kNew);
-    file.Write(bytes);
-    file.Close();
+    directory.Write(++totals.packages, bytes);
     totals.payload += pending.size() - rest.size();
     totals.written += bytes.size();
     progress.Update(totals.payload);
     pending.assign(rest);  // keeps the buffer's room for the next window
   } while (!pending.empty() || !input.AtEnd());
 
+  progress.Finish();
   WriteOutput("-", std::to_string(totals.packages) + (totals.packages == 1 ? " package, " : " packages, ") +
                        std::to_string(totals.payload) + " payload bytes, " + std::to_string(totals.written) +
-                       " bytes written to " + directory.string() + "\n");
+                       " bytes written to " + directoryName + "\n");
+  directory.Complete();
 }
 
 }  // namespace
@@ -103,7 +168,7 @@ void RunSupply(const Arguments& arguments) {
 const Command kSupplyCommand{
     "supply",
     "split a file into SupplyData packages (CreateSupplyDataPackage)",
-    R"(Usage: kestrune supply --xml XML --id ID --max SIZE FILE|- -o DIR
+    R"(Usage: kestrune supply --xml XML --id ID --max SIZE FILE|- -o DIR [--strict]
 
 Splits the bytes of FILE (-: stdin) into SupplyData packages built with the
 component's CreateSupplyDataPackage and writes them to DIR as 000001.wbxml,
@@ -113,7 +178,9 @@ never whole, and each call is given the next chunk and one byte more, so
 the component hands back a single byte and the work grows linearly with
 the file. An empty FILE gives one package with an empty Data element.
 A progress bar shows on stderr when it is a terminal and FILE is large; a
-summary line (packages, bytes) ends the run.
+summary line (packages, bytes) ends the run. XML that does not load fails,
+and what the packages do not carry is warned of, as for execute. A run that
+fails removes the packages it wrote, and DIR if it made it.
 
 Options:
   --xml XML   the content of SupplyData: the text, or @FILE to read it; it
@@ -121,9 +188,11 @@ Options:
   --id ID     the task ID, a decimal number; 0 writes no ID
   --max SIZE  the peer's maximum object size, from 257 to 2147483902
   -o DIR      the directory for the packages; made if missing, and it must
-              not hold 000001.wbxml already
+              hold no file named like a package (NNNNNN.wbxml), which a run
+              could overwrite
+  --strict    fail (exit code 4) instead of warning, writing nothing
 )",
-    {{"--xml", true}, {"--id", true}, {"--max", true}, {"-o", true}},
+    {{"--xml", true}, {"--id", true}, {"--max", true}, {"-o", true}, {"--strict", false}},
     1,
     1,
     RunSupply,

@@ -61,7 +61,7 @@ class Dumper {
   Dumper(std::string_view stream, const std::function<void(std::string_view)>& writeLine)
       : m_stream(stream), m_writeLine(writeLine) {}
 
-  void Run() {
+  StreamEnd Run() {
     if (m_stream.empty()) Line(0, 0, "empty stream");
     std::size_t i = 0;
     while (i < m_stream.size()) {
@@ -71,17 +71,21 @@ class Dumper {
       } else if (b == wbxml::kHeaderVersion) {
         i = Skip(i);
       } else if (b == wbxml::kOpaque) {
-        if (!Opaque(i)) return;
+        if (!Opaque(i)) return StreamEnd{};
       } else {
         Tag(i++, b);
       }
     }
+    StreamEnd end;
     if (!m_open.empty()) {
+      end.openElements = m_open.size();
+      end.innermost = m_open.back();
       const std::string meaning = "end of stream: " + std::to_string(m_open.size()) +
                                   " element(s) left open, innermost " + m_open.back();
       m_open.clear();
       Line(m_stream.size(), 0, meaning);
     }
+    return end;
   }
 
  private:
@@ -187,8 +191,8 @@ class Dumper {
 
 }  // namespace
 
-void DumpWbxml(std::string_view stream, const std::function<void(std::string_view)>& writeLine) {
-  Dumper(stream, writeLine).Run();
+StreamEnd DumpWbxml(std::string_view stream, const std::function<void(std::string_view)>& writeLine) {
+  return Dumper(stream, writeLine).Run();
 }
 
 }  // namespace kestrune::cli

@@ -2,14 +2,23 @@
 // way the decoder reads it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace kestrune::cli {
 
+// Elements that the stream leaves open at its end.
+struct StreamEnd {
+  std::size_t openElements = 0;
+  std::string innermost;
+};
+
 // Calls writeLine for each line (without its line break): the offset, the
 // raw bytes (the first 8, then ".."), and the meaning, indented by depth.
-// A truncated or oversized OPAQUE ends the listing, as it ends the decoder.
-void DumpWbxml(std::string_view stream, const std::function<void(std::string_view)>& writeLine);
+// A truncated or oversized OPAQUE ends the listing, as it ends the decoder
+// (and the StreamEnd is empty).
+StreamEnd DumpWbxml(std::string_view stream, const std::function<void(std::string_view)>& writeLine);
 
 }  // namespace kestrune::cli

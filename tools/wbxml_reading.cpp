@@ -1,10 +1,12 @@
 #include "tools/wbxml_reading.h"
 
 #include "engine/utf8.h"
+#include "engine/wbxml_framing.h"
 #include "tools/call_result.h"
 #include "tools/exit_status.h"
 #include "tools/kestrune_component.h"
 #include "tools/variant_bytes.h"
+#include "tools/wbxml_dump.h"
 
 namespace kestrune::cli {
 namespace {
@@ -63,6 +65,18 @@ ReplyReading ReadReply(const ByteString& wbxml, const std::string& source) {
   reading.xml = std::move(first.xml);
   if (first.data.Ref().vt != VT_EMPTY) reading.data = BytesOf(first.data.Ref());
   return reading;
+}
+
+void WarnOfIncompleteStream(const ByteString& wbxml, const std::string& source, Warnings& warnings) {
+  const std::string_view header(reinterpret_cast<const char*>(wbxml::kHeader), wbxml::kHeaderSize);
+  if (std::string_view(wbxml).substr(0, header.size()) != header) {
+    warnings.Add(source, "the stream does not begin with the header 02 81 0F 6A 00 (see 'kestrune dump')");
+  }
+  const StreamEnd end = DumpWbxml(wbxml, [](std::string_view) {});
+  if (end.openElements > 0) {
+    warnings.Add(source, std::to_string(end.openElements) + " element(s) left open at the end of the stream, "
+                         "innermost " + end.innermost + ": the text lacks their end tags");
+  }
 }
 
 }  // namespace kestrune::cli

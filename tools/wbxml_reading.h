@@ -6,6 +6,7 @@
 
 #include "engine/automation_holders.h"
 #include "engine/ole_string.h"
+#include "tools/warnings.h"
 
 namespace kestrune::cli {
 
@@ -24,5 +25,9 @@ struct ReplyReading {
 // ConvertToXml first, which tells a malformed stream apart, then GetStatus.
 // Throws as ConvertToXml does.
 ReplyReading ReadReply(const ByteString& wbxml, const std::string& source);
+
+// Warns when wbxml does not begin with the dialect's header or leaves
+// elements open at its end.
+void WarnOfIncompleteStream(const ByteString& wbxml, const std::string& source, Warnings& warnings);
 
 }  // namespace kestrune::cli

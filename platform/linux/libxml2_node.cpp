@@ -1,6 +1,7 @@
 #include "platform/linux/libxml2_node.h"
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/utf8.h"
@@ -20,11 +21,13 @@ bool NameIs(const xmlNode& element, std::string_view name) {
          name[prefix.size()] == ':' && name.substr(prefix.size() + 1) == local;
 }
 
-xmlNode* FirstChildElementNamed(const xmlNode& parent, std::string_view name) {
-  for (xmlNode* child = parent.children; child != nullptr; child = child->next) {
-    if (child->type == XML_ELEMENT_NODE && NameIs(*child, name)) return child;
+// Visits parent's child elements named name in order until visit returns true.
+template <typename Visit>
+HRESULT ChildElementsNamed(xmlNode* parent, std::string_view name, Visit visit) {
+  for (xmlNode* child = parent->children; child != nullptr; child = child->next) {
+    if (child->type == XML_ELEMENT_NODE && NameIs(*child, name) && visit(child)) return S_OK;
   }
-  return nullptr;
+  return S_FALSE;
 }
 
 bool IsSelfOrAncestor(const xmlNode& candidate, const xmlNode& node) {
@@ -128,13 +131,13 @@ HRESULT Libxml2Node::SelectSingleNode(OleStringView path, DomNodePtr& found) {
   const ByteString utf8 = ToUtf8(path);
   // A path with an unpaired surrogate cannot name an element exactly.
   if (FromUtf8(utf8) != path) return S_FALSE;
-  xmlNode* current = m_node;
-  const bool selected = ForEachPathStep(std::string_view(utf8), [&](std::string_view step) {
-    current = FirstChildElementNamed(*current, step);
-    return current != nullptr;
-  });
-  if (!selected) return S_FALSE;
-  found = Wrap(current);
+  std::optional<xmlNode*> selected;
+  const HRESULT hr = SelectFirstMatch(
+      m_node, std::string_view(utf8),
+      [](xmlNode* parent, std::string_view step, auto visit) { return ChildElementsNamed(parent, step, visit); },
+      selected);
+  if (hr != S_OK) return hr;
+  found = Wrap(*selected);
   return S_OK;
 }
 

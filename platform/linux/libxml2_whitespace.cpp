@@ -1,14 +1,10 @@
 #include "platform/linux/libxml2_whitespace.h"
 
-#include <optional>
-
 #include "platform/linux/libxml2_holders.h"
+#include "platform/xml_space.h"
 
 namespace kestrune::platform {
-namespace {
 
-// The element's own xml:space: true for "preserve", false for "default",
-// none when it has no such attribute or another value.
 std::optional<bool> OwnSpacePreserve(const xmlNode& element) {
   for (const xmlAttr* attribute = element.properties; attribute != nullptr; attribute = attribute->next) {
     if (attribute->ns == nullptr || !xmlStrEqual(attribute->ns->href, XML_XML_NAMESPACE) ||
@@ -16,13 +12,12 @@ std::optional<bool> OwnSpacePreserve(const xmlNode& element) {
       continue;
     }
     const XmlStringHolder value(xmlNodeListGetString(element.doc, attribute->children, 1));
-    const std::string_view setting = Utf8View(value.get());
-    if (setting == "preserve") return true;
-    if (setting == "default") return false;
-    return std::nullopt;
+    return SpacePreserveSetting(Utf8View(value.get()));
   }
   return std::nullopt;
 }
+
+namespace {
 
 void Mark(xmlNode& node, DroppedWhitespace where) {
   node._private = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(node._private) |
@@ -33,7 +28,7 @@ void DropIn(xmlNode& parent, bool preserve) {
   xmlNode* kept = nullptr;
   for (xmlNode* child = parent.children; child != nullptr;) {
     xmlNode* const next = child->next;
-    if (!preserve && child->type == XML_TEXT_NODE && xmlIsBlankNode(child)) {
+    if (!preserve && child->type == XML_TEXT_NODE && IsBlank(Utf8View(child->content))) {
       if (kept != nullptr) {
         Mark(*kept, DroppedWhitespace::kAfterNode);
       } else {

@@ -6,6 +6,7 @@
 #include <libxml/tree.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace kestrune::platform {
 
@@ -18,6 +19,10 @@ enum class DroppedWhitespace : std::uintptr_t {
 void DropIgnorableWhitespace(xmlDoc& doc);
 
 bool DroppedWhitespaceAt(const xmlNode& node, DroppedWhitespace where);
+
+// The element's own xml:space: true for "preserve", false for "default",
+// none when it has no such attribute or another value.
+std::optional<bool> OwnSpacePreserve(const xmlNode& element);
 
 // Whether xml:space="preserve" applies to element: the nearest xml:space of
 // the element and its ancestors says "preserve" ("default" ends it; other

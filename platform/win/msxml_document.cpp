@@ -20,6 +20,12 @@ namespace {
 // local or remote server.
 constexpr DWORD kAnyContext = 23;
 
+// A handle that takes over the reference to element.
+DomNodePtr ElementHandle(IXMLDOMElement* element, SpaceContext enclosing) {
+  return std::make_unique<MsxmlNode>(MsxmlNodeRead{ComPtr<IXMLDOMNode>(element), NODE_ELEMENT, std::nullopt},
+                                     enclosing);
+}
+
 class MsxmlDocument final : public DomDocument {
  public:
   explicit MsxmlDocument(ComPtr<IXMLDOMDocument> document) noexcept : m_document(std::move(document)) {}
@@ -29,17 +35,23 @@ class MsxmlDocument final : public DomDocument {
     if (!guarded) return false;
     const UniqueBstr xml = UniqueBstr::Copy(*guarded);
     ReplaceUnpairedSurrogates(xml.Get(), guarded->size());
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    const MsxmlLoadTurn turn;
-    return m_document->loadXML(xml.Get(), &loaded) == S_OK && loaded == VARIANT_TRUE;
+    // Whatever a failed load leaves behind is read with every attribute.
+    m_spaceAttributesPossible = true;
+    if (!LoadedWithoutError(xml.Get())) return false;
+    // Attribute names stand in the text as written (no DOCTYPE gives defaults).
+    m_spaceAttributesPossible = guarded->find(kXmlSpace) != OleStringView::npos;
+    return true;
   }
 
-  DomNodePtr FirstChild() override { return MsxmlNode::FirstChildOf(m_document.Get()); }
+  DomNodePtr FirstChild() override {
+    return MsxmlNode::FirstChildOf(m_document.Get(), SpaceContext{m_spaceAttributesPossible, false});
+  }
 
   DomNodePtr DocumentElement() override {
     IXMLDOMElement* element = nullptr;
     ThrowIfDomFailed(m_document->get_documentElement(&element));
-    return MsxmlNode::Wrap(ComPtr<IXMLDOMNode>(element));
+    if (element == nullptr) return nullptr;
+    return ElementHandle(element, SpaceContext{m_spaceAttributesPossible, false});
   }
 
   DomNodePtr CreateElement(OleStringView name) override {
@@ -47,18 +59,37 @@ class MsxmlDocument final : public DomDocument {
     IXMLDOMElement* element = nullptr;
     ThrowIfDomFailed(m_document->createElement(tagName.Get(), &element));
     if (element == nullptr) throw _com_error(E_FAIL);
-    return std::make_unique<MsxmlNode>(ComPtr<IXMLDOMNode>(element));
+    return ElementHandle(element, SpaceContext{});
   }
 
  private:
+  static constexpr OleStringView kXmlSpace = OLESTR("xml:space");
+
+  // The parser took the whole text: loadXML says so and its parse error is none.
+  bool LoadedWithoutError(BSTR xml) {
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    NoteTreeChange();
+    const MsxmlLoadTurn turn;
+    if (m_document->loadXML(xml, &loaded) != S_OK || loaded != VARIANT_TRUE) return false;
+    ComPtr<IXMLDOMParseError> error;
+    long code = -1;
+    return SUCCEEDED(m_document->get_parseError(error.Out())) && error && SUCCEEDED(error->get_errorCode(&code)) &&
+           code == 0;
+  }
+
   ComPtr<IXMLDOMDocument> m_document;
+  bool m_spaceAttributesPossible = true;
 };
 
 // MSXML 3.0 resolves external entities and allows DTDs by default: turn that
-// off. Wine accepts ProhibitDTD but ignores it, so loads also check for a DOCTYPE.
-bool MakeLoadsSafe(IXMLDOMDocument* document) {
+// off. Wine accepts ProhibitDTD but ignores it, so loads also check for a
+// DOCTYPE. Every white space character is kept, since Wine's parser drops
+// white space that is not whitespace-only text; the node handles pass over
+// what the libxml2 backend drops.
+bool SetUpLoads(IXMLDOMDocument* document) {
   if (FAILED(document->put_resolveExternals(VARIANT_FALSE)) ||
-      FAILED(document->put_validateOnParse(VARIANT_FALSE))) {
+      FAILED(document->put_validateOnParse(VARIANT_FALSE)) ||
+      FAILED(document->put_preserveWhiteSpace(VARIANT_TRUE))) {
     return false;
   }
   ComPtr<IXMLDOMDocument2> document2;
@@ -79,7 +110,7 @@ DomDocumentPtr CreatePlatformDomDocument() {
   ComPtr<IXMLDOMDocument> document;
   if (FAILED(CoCreateInstance(CLSID_DOMDocument30, nullptr, platform::kAnyContext, IID_IXMLDOMDocument,
                               document.OutVoid())) ||
-      !document || !platform::MakeLoadsSafe(document.Get())) {
+      !document || !platform::SetUpLoads(document.Get())) {
     return nullptr;
   }
   return std::make_unique<platform::MsxmlDocument>(std::move(document));

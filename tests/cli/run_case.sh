@@ -4,6 +4,8 @@
 # Usage: run_case.sh TOOL WORKDIR [CHECKS...] -- ARGS...
 #   --given-hex PATH HEX   create PATH (relative to WORKDIR) holding these bytes
 #   --given-random PATH N  create PATH holding N random bytes
+#   --given-dir PATH       create the directory PATH
+#   --chmod MODE PATH      set the permissions of PATH
 #   --stdin-hex HEX        feed these bytes on stdin (default: nothing)
 #   --stdin-text TEXT      feed this text on stdin
 #   --pipe-from N ARGS...  feed the stdout of 'TOOL ARGS' (N arguments)
@@ -15,11 +17,16 @@
 #   --stdout-text TEXT     stdout is exactly this text
 #   --stdout-file FILE     stdout is exactly the content of FILE
 #   --stdout-has TEXT      stdout contains TEXT
+#   --stdout-line TEXT     a line of stdout, carriage returns removed, is TEXT
 #   --stderr-has TEXT      stderr contains TEXT (otherwise a success must be silent)
+#   --stderr-lines N       stderr has N lines
 #   --file-hex PATH HEX    PATH (relative to WORKDIR) holds exactly these bytes
+#   --file-text PATH TEXT  PATH holds exactly this text
+#   --file-mode PATH MODE  PATH has these permissions (octal)
 #   --file-same PATH FILE  PATH holds exactly the content of FILE
 #   --no-file PATH         PATH does not exist afterwards
-# A failing run must print exactly one line on stderr, starting "kestrune".
+# A failing run must print exactly one line on stderr, starting "kestrune";
+# no run may leave a temporary file of the tool's behind.
 set -uo pipefail
 
 tool=$1 work=$2
@@ -34,20 +41,22 @@ write_hex() {
 }
 
 stdin_hex="" stdin_text="" have_stdin_text=0 pipe_from=() tty=0 stdout_full=0 expected_exit=0
-stdout_checks=() stderr_has="" file_checks=()
+stdout_checks=() stderr_checks=() file_checks=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
   case $1 in
     --given-hex) mkdir -p "$(dirname "$2")"; write_hex "$3" >"$2"; shift 3 ;;
     --given-random) head -c "$3" /dev/urandom >"$2"; shift 3 ;;
+    --given-dir) mkdir -p "$2"; shift 2 ;;
+    --chmod) chmod "$2" "$3"; shift 3 ;;
     --stdin-hex) stdin_hex=$2; shift 2 ;;
     --stdin-text) stdin_text=$2; have_stdin_text=1; shift 2 ;;
     --pipe-from) pipe_from=("${@:3:$2}"); shift $((2 + $2)) ;;
     --tty) tty=1; shift ;;
     --stdout-full) stdout_full=1; shift ;;
     --exit) expected_exit=$2; shift 2 ;;
-    --stdout-hex | --stdout-text | --stdout-file | --stdout-has) stdout_checks+=("$1" "$2"); shift 2 ;;
-    --stderr-has) stderr_has=$2; shift 2 ;;
-    --file-hex | --file-same) file_checks+=("$1" "$2" "$3"); shift 3 ;;
+    --stdout-hex | --stdout-text | --stdout-file | --stdout-has | --stdout-line) stdout_checks+=("$1" "$2"); shift 2 ;;
+    --stderr-has | --stderr-lines) stderr_checks+=("$1" "$2"); shift 2 ;;
+    --file-hex | --file-same | --file-text | --file-mode) file_checks+=("$1" "$2" "$3"); shift 3 ;;
     --no-file) file_checks+=("$1" "$2" ""); shift 2 ;;
     *) echo "run_case.sh: unknown check '$1'" >&2; exit 1 ;;
   esac
@@ -97,13 +106,20 @@ while [ $# -gt 0 ]; do
     --stdout-text) [ "$(cat stdout.bin; echo .)" = "$2." ] || fail "stdout differs from the expected text" ;;
     --stdout-file) cmp -s stdout.bin "$2" || fail "stdout differs from $2" ;;
     --stdout-has) grep -qF -- "$2" stdout.bin || fail "stdout lacks '$2'" ;;
+    --stdout-line) tr -d '\r' <stdout.bin | grep -qxF -- "$2" || fail "stdout has no line '$2'" ;;
   esac
   shift 2
 done
 
-if [ -n "$stderr_has" ]; then
-  grep -qF -- "$stderr_has" stderr.bin || fail "stderr lacks '$stderr_has'"
-elif [ "$status" = 0 ] && [ -s stderr.bin ]; then
+set -- "${stderr_checks[@]+"${stderr_checks[@]}"}"
+while [ $# -gt 0 ]; do
+  case $1 in
+    --stderr-has) grep -qF -- "$2" stderr.bin || fail "stderr lacks '$2'" ;;
+    --stderr-lines) [ "$(wc -l <stderr.bin)" = "$2" ] || fail "stderr has $(wc -l <stderr.bin) lines, expected $2" ;;
+  esac
+  shift 2
+done
+if [ ${#stderr_checks[@]} = 0 ] && [ "$status" = 0 ] && [ -s stderr.bin ]; then
   fail "a successful run wrote to stderr"
 fi
 if [ "$status" != 0 ] && [ "$tty" = 0 ]; then
@@ -116,10 +132,15 @@ while [ $# -gt 0 ]; do
   case $1 in
     --file-hex) { [ -f "$2" ] && [ "$(hex_of "$2")" = "$(normal_hex "$3")" ]; } || fail "$2 does not hold $(normal_hex "$3")" ;;
     --file-same) cmp -s "$2" "$3" || fail "$2 differs from $3" ;;
+    --file-mode) [ "$(stat -c %a "$2")" = "$3" ] || fail "$2 has mode $(stat -c %a "$2"), expected $3" ;;
+    --file-text) [ -f "$2" ] && [ "$(cat "$2"; echo .)" = "$3." ] || fail "$2 does not hold the expected text" ;;
     --no-file) [ ! -e "$2" ] || fail "$2 exists" ;;
   esac
   shift 3
 done
+
+leftovers=$(find . -name '.*.kestrune-*' | head -5)
+[ -z "$leftovers" ] || fail "temporary files left: $leftovers"
 
 if [ "$failures" != 0 ]; then
   echo "--- command: $(printf '%q ' "${tool_args[@]}")" >&2
