@@ -20,7 +20,8 @@ constexpr const char* kCjk[] = {"中文", "状态报告", "ア", "한국어"};
 constexpr const char* kEmoji[] = {"😀", "👍🏽", "𝄞", "🇩🇪"};
 constexpr const char* kReferences[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#233;", "&#x20;", "&#32;",
                                        "&#x4E2D;", "&#x1F600;", "&#13;", "&#10;", "&#9;", "&#xA0;", "&#x41;"};
-constexpr const char* kWhite[] = {" ", "  ", "\t", "\n", "\r\n", "\r", " \t ", "\n    ", "\r\n\t", "\t\r\n  "};
+constexpr const char* kWhite[] = {" ",      "  ",     "\t",       "\n",   "\r\n",  "\r",   " \t ",
+                                  "\n    ", "\r\n\t", "\t\r\n  ", "\r\r\n", " \r", "&#x20;", "&#9;\r\n"};
 constexpr const char* kMarkup[] = {"<![CDATA[x]]>",  "<![CDATA[ ]]>", "<![CDATA[<Data>&amp;]]>", "<![CDATA[]]>",
                                    "<![CDATA[é 中]]>", "<!--c-->",      "<!-- é -->",              "<?pi x?>",
                                    "<?pi?>"};
