@@ -9,9 +9,7 @@ namespace {
 
 TextArgument Text(OleString units) { return TextArgument{false, std::move(units)}; }
 
-VariantArgument Bytes(ByteString bytes, VariantShape shape = VariantShape::Bytes, LONG lowerBound = 0) {
-  return VariantArgument{shape, std::move(bytes), lowerBound};
-}
+VariantArgument Bytes(ByteString bytes) { return VariantArgument{VariantShape::Bytes, std::move(bytes), 0}; }
 
 Call Package(Method method, OleString xml, ULONG id = 0) {
   Call call;
@@ -175,6 +173,15 @@ Case CaseGenerator::DecodeVariants() {
   return {"ConvertToXML of other VARIANT shapes", {call}};
 }
 
+Case CaseGenerator::ManyLeftOpen() {
+  // Elements left open by one stream stay open for the next, up to the
+  // stack's bound; a run of ENDs closes them.
+  const ByteString open = WbxmlGenerator::Header() + ByteString(m_random.Between(240, 260), '\x4B');
+  const ByteString ends = WbxmlGenerator::Header() + ByteString(m_random.Between(1, 300), '\x01');
+  return {"elements left open up to the stack's bound, then a reply, then ENDs",
+          {ToXml(open), Status(m_wbxml.Reply()), ToXml(ends), Status(m_wbxml.Reply())}};
+}
+
 Case CaseGenerator::UnknownNamesBothWays() {
   // Unknown names recorded by the encoder give token 0 a name in the decoder.
   OleString xml = Units("<Vornal>") + m_xml.Content(2);
@@ -327,15 +334,15 @@ Case CaseGenerator::Next(std::uint32_t index) {
   using Shape = Case (CaseGenerator::*)();
   // Text-heavy shapes appear more than once.
   static constexpr Shape kShapes[] = {
-      &CaseGenerator::Document,      &CaseGenerator::Document,           &CaseGenerator::Document,
-      &CaseGenerator::BrokenDocument, &CaseGenerator::AnyRoot,           &CaseGenerator::SpaceOnAncestors,           &CaseGenerator::DecodeTree,
-      &CaseGenerator::DecodeTree,    &CaseGenerator::DecodeBroken,       &CaseGenerator::DecodeVariants,
-      &CaseGenerator::UnknownNamesBothWays, &CaseGenerator::Execute,     &CaseGenerator::Execute,
-      &CaseGenerator::StatusQuery,   &CaseGenerator::RequestData,        &CaseGenerator::SupplyData,
-      &CaseGenerator::SupplyData,    &CaseGenerator::PlaceholderLookAlike, &CaseGenerator::StatusReply,
-      &CaseGenerator::StatusReply,   &CaseGenerator::StatusReply,        &CaseGenerator::BrokenReply,
-      &CaseGenerator::StatusVariants, &CaseGenerator::Version,           &CaseGenerator::NullOutputs,
-      &CaseGenerator::Nesting,       &CaseGenerator::NullAndEmbeddedNul,
+      &CaseGenerator::Document, &CaseGenerator::Document, &CaseGenerator::Document, &CaseGenerator::BrokenDocument,
+      &CaseGenerator::AnyRoot, &CaseGenerator::SpaceOnAncestors, &CaseGenerator::DecodeTree,
+      &CaseGenerator::DecodeTree, &CaseGenerator::DecodeBroken, &CaseGenerator::DecodeVariants,
+      &CaseGenerator::ManyLeftOpen, &CaseGenerator::UnknownNamesBothWays, &CaseGenerator::Execute,
+      &CaseGenerator::Execute, &CaseGenerator::StatusQuery, &CaseGenerator::RequestData, &CaseGenerator::SupplyData,
+      &CaseGenerator::SupplyData, &CaseGenerator::PlaceholderLookAlike, &CaseGenerator::StatusReply,
+      &CaseGenerator::StatusReply, &CaseGenerator::StatusReply, &CaseGenerator::BrokenReply,
+      &CaseGenerator::StatusVariants, &CaseGenerator::Version, &CaseGenerator::NullOutputs, &CaseGenerator::Nesting,
+      &CaseGenerator::NullAndEmbeddedNul,
   };
   return (this->*kShapes[index % std::size(kShapes)])();
 }

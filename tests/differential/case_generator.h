@@ -35,6 +35,7 @@ class CaseGenerator {
   Case DecodeTree();
   Case DecodeBroken();
   Case DecodeVariants();
+  Case ManyLeftOpen();
   Case UnknownNamesBothWays();
   Case Execute();
   Case StatusQuery();

@@ -25,7 +25,7 @@ constexpr const char* kWhite[] = {" ",      "  ",     "\t",       "\n",   "\r\n"
 constexpr const char* kMarkup[] = {"<![CDATA[x]]>",  "<![CDATA[ ]]>", "<![CDATA[<Data>&amp;]]>", "<![CDATA[]]>",
                                    "<![CDATA[é 中]]>", "<!--c-->",      "<!-- é -->",              "<?pi x?>",
                                    "<?pi?>"};
-// Each kind at most once per element: the second xml:space only with the first.
+// An element gets one of these or two different ones, never both xml:space.
 constexpr const char* kAttributes[] = {" xml:space=\"preserve\"", " xml:space=\"default\"", " a=\"1\"",
                                        " b='x&amp;é'", " xmlns:p=\"urn:p\" p:c=\"\""};
 constexpr const char* kDeclarations[] = {"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
