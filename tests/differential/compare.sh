@@ -54,6 +54,10 @@ paste -d '\n' "$out/linux.txt" "$out/windows.txt" | awk -F '\t' '
     print first > "/dev/stderr"
   }' 2>"$out/first.txt"
 first=$(cat "$out/first.txt")
+if [ "$first" = end ]; then
+  echo "after the cases: linux: $(tail -n 1 "$out/linux.txt"); windows: $(tail -n 1 "$out/windows.txt")"
+  exit 1
+fi
 for target in linux windows; do
   run "$target" "$out/$target-case.txt" --only "$first" --full || true
 done
