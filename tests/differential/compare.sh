@@ -33,7 +33,7 @@ for target in linux windows; do
   run "$target" "$out/$target.txt" || status=$?
   if [ "$status" -ne 0 ]; then
     echo "differential: the $target runner failed (exit $status); the last case it finished:" >&2
-    tail -n 1 "$out/$target.txt" >&2 || true
+    tail -n 1 "$out/$target.txt" 2>/dev/null >&2 || true
     exit 1
   fi
 done
