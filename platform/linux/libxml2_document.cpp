@@ -1,5 +1,4 @@
 // The DOM backend on Linux: libxml2, made to give the tree MSXML 3.0 gives.
-#include <climits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,15 +9,13 @@
 #include "engine/utf8.h"
 #include "platform/linux/libxml2_holders.h"
 #include "platform/linux/libxml2_node.h"
+#include "platform/linux/libxml2_parse.h"
 #include "platform/linux/libxml2_whitespace.h"
 #include "platform/xml_load_guard.h"
 
 namespace kestrune {
 namespace platform {
 namespace {
-
-// No network, no messages; entities are not substituted and no DTD is loaded.
-constexpr int kSafeOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -57,16 +54,8 @@ class Libxml2Document final : public DomDocument {
     if (!guarded) return false;
     ByteString utf8;
     AppendUtf8(*guarded, utf8);
-    if (utf8.size() > INT_MAX) return false;
-    const XmlParserContextHolder context(xmlNewParserCtxt());
-    if (context == nullptr) return false;
-    // The text is UTF-8 whatever its declaration names, as MSXML reads a string.
-    XmlDocHolder doc(xmlCtxtReadMemory(context.get(), utf8.data(), static_cast<int>(utf8.size()), nullptr,
-                                       "UTF-8", kSafeOptions));
-    // MSXML refuses an undeclared namespace prefix.
-    if (doc == nullptr || !context->nsWellFormed || doc->intSubset != nullptr || doc->extSubset != nullptr) {
-      return false;
-    }
+    XmlDocHolder doc = ParseUtf8Text(utf8);
+    if (doc == nullptr) return false;
     DropIgnorableWhitespace(*doc);
     const auto declaration = DeclarationOf(utf8);
     if (declaration && !AddDeclarationNode(*doc, *declaration)) return false;

@@ -1,0 +1,115 @@
+#include "platform/linux/libxml2_parse.h"
+
+#include <libxml/encoding.h>
+#include <libxml/xmlerror.h>
+
+#include <climits>
+#include <string>
+
+#include "engine/errors.h"
+
+namespace kestrune::platform {
+namespace {
+
+// No network and no messages; entities are not substituted and no DTD is
+// loaded. HUGE lifts the parser's limits on text and name sizes (the load
+// guard bounds depth and refuses a DOCTYPE). The declared encoding is not
+// applied: the text is UTF-8 already.
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_IGNORE_ENC;
+
+// Takes every report libxml2 makes on this thread while it lives, in place of
+// its default of printing to stderr (which it does for some errors even with
+// XML_PARSE_NOERROR, and for errors outside the parser context, such as a
+// buffer that cannot grow), and puts the thread's former handlers back.
+class ParseErrorCapture {
+ public:
+  ParseErrorCapture() noexcept
+      : m_structured(xmlStructuredError),
+        m_structuredContext(xmlStructuredErrorContext),
+        m_generic(xmlGenericError),
+        m_genericContext(xmlGenericErrorContext) {
+    xmlSetStructuredErrorFunc(this, &Structured);
+    xmlSetGenericErrorFunc(this, &Generic);
+  }
+  ~ParseErrorCapture() {
+    xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
+    xmlSetGenericErrorFunc(m_genericContext, m_generic);
+  }
+  ParseErrorCapture(const ParseErrorCapture&) = delete;
+  ParseErrorCapture& operator=(const ParseErrorCapture&) = delete;
+
+  bool Failed() const { return m_failed; }
+  bool OutOfMemory() const { return m_outOfMemory; }
+
+ private:
+  static void Structured(void* capture, xmlErrorPtr error) {
+    auto& self = *static_cast<ParseErrorCapture*>(capture);
+    if (error == nullptr || error->level >= XML_ERR_ERROR) self.m_failed = true;
+    if (error != nullptr && error->code == XML_ERR_NO_MEMORY) self.m_outOfMemory = true;
+  }
+  // Only failures reach the generic channel while a structured handler is set.
+  static void Generic(void* capture, const char*, ...) { static_cast<ParseErrorCapture*>(capture)->m_failed = true; }
+
+  xmlStructuredErrorFunc m_structured;
+  void* m_structuredContext;
+  xmlGenericErrorFunc m_generic;
+  void* m_genericContext;
+  bool m_failed = false;
+  bool m_outOfMemory = false;
+};
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The encoding that the XML declaration at the start of a well-formed text
+// names, or empty.
+std::string_view DeclaredEncoding(std::string_view utf8) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark) utf8.remove_prefix(kByteOrderMark.size());
+  if (utf8.substr(0, 5) != "<?xml" || utf8.size() < 6 || !IsXmlSpace(utf8[5])) return {};
+  // Only the version, which holds no letters, can come before the encoding.
+  const std::string_view declaration = utf8.substr(0, utf8.find("?>"));
+  std::size_t at = declaration.find("encoding");
+  if (at == std::string_view::npos) return {};
+  at = declaration.find_first_of("\"'", at);
+  if (at == std::string_view::npos) return {};
+  const std::size_t end = declaration.find(declaration[at], at + 1);
+  if (end == std::string_view::npos) return {};
+  return declaration.substr(at + 1, end - at - 1);
+}
+
+// Whether the parser would switch to the encoding that the text declares
+// (the declaration is not applied, but a name it does not know fails a load).
+bool KnowsDeclaredEncoding(std::string_view utf8) {
+  const std::string name(DeclaredEncoding(utf8));
+  if (name.empty()) return true;
+  xmlCharEncodingHandler* const handler = xmlFindCharEncodingHandler(name.c_str());
+  if (handler == nullptr) return false;
+  xmlCharEncCloseFunc(handler);
+  return true;
+}
+
+}  // namespace
+
+XmlDocHolder ParseUtf8Text(std::string_view utf8) {
+  const ParseErrorCapture errors;
+  const XmlParserContextHolder context(xmlNewParserCtxt());
+  if (context == nullptr) ThrowOutOfMemory();
+  if (utf8.size() > INT_MAX) return nullptr;
+  // No encoding is named: a named one would send the whole text through a
+  // conversion whose failure libxml2 ignores, then parse from a null buffer.
+  XmlDocHolder doc(xmlCtxtReadMemory(context.get(), utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr,
+                                     kParseOptions));
+  if (errors.OutOfMemory() || context->errNo == XML_ERR_NO_MEMORY) ThrowOutOfMemory();
+  // Any error fails the load, whatever wellFormed says: libxml2 may stop at a
+  // memory error with the flag still set and the tree cut short. MSXML also
+  // refuses an undeclared namespace prefix.
+  if (doc == nullptr || errors.Failed() || context->errNo != XML_ERR_OK || !context->wellFormed ||
+      !context->nsWellFormed || doc->intSubset != nullptr || doc->extSubset != nullptr) {
+    return nullptr;
+  }
+  if (!KnowsDeclaredEncoding(utf8)) return nullptr;
+  return doc;
+}
+
+}  // namespace kestrune::platform
