@@ -7,6 +7,7 @@
 #include "engine/dom.h"
 #include "engine/errors.h"
 #include "engine/utf8.h"
+#include "platform/linux/libxml2_error_capture.h"
 #include "platform/linux/libxml2_holders.h"
 #include "platform/linux/libxml2_node.h"
 #include "platform/linux/libxml2_parse.h"
@@ -54,11 +55,14 @@ class Libxml2Document final : public DomDocument {
     if (!guarded) return false;
     ByteString utf8;
     AppendUtf8(*guarded, utf8);
+    const Libxml2ErrorCapture errors;
     XmlDocHolder doc = ParseUtf8Text(utf8);
     if (doc == nullptr) return false;
     DropIgnorableWhitespace(*doc);
     const auto declaration = DeclarationOf(utf8);
-    if (declaration && !AddDeclarationNode(*doc, *declaration)) return false;
+    const bool declared = !declaration || AddDeclarationNode(*doc, *declaration);
+    // libxml2 may report running out of memory and go on with a node short.
+    if (!declared || errors.OutOfMemory()) ThrowOutOfMemory();
     m_doc = std::move(doc);
     return true;
   }
@@ -68,7 +72,9 @@ class Libxml2Document final : public DomDocument {
   DomNodePtr CreateElement(OleStringView name) override {
     name = name.substr(0, name.find(OLECHAR(0)));
     if (name.empty()) throw _com_error(E_FAIL);
-    XmlNodeHolder element(xmlNewNode(nullptr, BAD_CAST ToUtf8(name).c_str()));
+    const ByteString utf8 = ToUtf8(name);
+    const Libxml2ErrorCapture errors;
+    XmlNodeHolder element(xmlNewNode(nullptr, BAD_CAST utf8.c_str()));
     if (element == nullptr) throw _com_error(E_OUTOFMEMORY);
     return Libxml2Node::Own(std::move(element));
   }

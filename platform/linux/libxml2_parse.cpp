@@ -1,12 +1,12 @@
 #include "platform/linux/libxml2_parse.h"
 
 #include <libxml/encoding.h>
-#include <libxml/xmlerror.h>
 
 #include <climits>
 #include <string>
 
 #include "engine/errors.h"
+#include "platform/linux/libxml2_error_capture.h"
 
 namespace kestrune::platform {
 namespace {
@@ -17,47 +17,6 @@ namespace {
 // applied: the text is UTF-8 already.
 constexpr int kParseOptions =
     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_IGNORE_ENC;
-
-// Takes every report libxml2 makes on this thread while it lives, in place of
-// its default of printing to stderr (which it does for some errors even with
-// XML_PARSE_NOERROR, and for errors outside the parser context, such as a
-// buffer that cannot grow), and puts the thread's former handlers back.
-class ParseErrorCapture {
- public:
-  ParseErrorCapture() noexcept
-      : m_structured(xmlStructuredError),
-        m_structuredContext(xmlStructuredErrorContext),
-        m_generic(xmlGenericError),
-        m_genericContext(xmlGenericErrorContext) {
-    xmlSetStructuredErrorFunc(this, &Structured);
-    xmlSetGenericErrorFunc(this, &Generic);
-  }
-  ~ParseErrorCapture() {
-    xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
-    xmlSetGenericErrorFunc(m_genericContext, m_generic);
-  }
-  ParseErrorCapture(const ParseErrorCapture&) = delete;
-  ParseErrorCapture& operator=(const ParseErrorCapture&) = delete;
-
-  bool Failed() const { return m_failed; }
-  bool OutOfMemory() const { return m_outOfMemory; }
-
- private:
-  static void Structured(void* capture, xmlErrorPtr error) {
-    auto& self = *static_cast<ParseErrorCapture*>(capture);
-    if (error == nullptr || error->level >= XML_ERR_ERROR) self.m_failed = true;
-    if (error != nullptr && error->code == XML_ERR_NO_MEMORY) self.m_outOfMemory = true;
-  }
-  // Only failures reach the generic channel while a structured handler is set.
-  static void Generic(void* capture, const char*, ...) { static_cast<ParseErrorCapture*>(capture)->m_failed = true; }
-
-  xmlStructuredErrorFunc m_structured;
-  void* m_structuredContext;
-  xmlGenericErrorFunc m_generic;
-  void* m_genericContext;
-  bool m_failed = false;
-  bool m_outOfMemory = false;
-};
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -92,7 +51,7 @@ bool KnowsDeclaredEncoding(std::string_view utf8) {
 }  // namespace
 
 XmlDocHolder ParseUtf8Text(std::string_view utf8) {
-  const ParseErrorCapture errors;
+  const Libxml2ErrorCapture errors;
   const XmlParserContextHolder context(xmlNewParserCtxt());
   if (context == nullptr) ThrowOutOfMemory();
   if (utf8.size() > INT_MAX) return nullptr;
