@@ -36,6 +36,20 @@ TEST(Libxml2Load, TextsPastTheParsersDefaultLimitsLoad) {
   }
 }
 
+// Only xml:* attributes are built; xml:space among others still keeps
+// whitespace, and the others are still checked.
+TEST(Libxml2Load, XmlSpaceAmongOtherAttributesStillApplies) {
+  std::string attributes;
+  for (int i = 0; i < 255; ++i) attributes += " a" + std::to_string(i) + "='v'";
+  DomDocumentPtr document = CreatePlatformDomDocument();
+  for (const std::string& start : {std::string("<a b='1' xml:space='preserve' c='2'>"), "<a" + attributes + " xml:space='preserve'>"}) {
+    SCOPED_TRACE(start.substr(0, 40));
+    ASSERT_TRUE(document->LoadXml(Ole(start + " <b/> </a>")));
+    EXPECT_EQ(document->FirstChild()->FirstChild()->Text(), OLESTR(" "));
+  }
+  for (const char* bad : {"<a b='1' b='2'/>", "<a b='<'/>", "<a p:b='1'/>"}) EXPECT_FALSE(document->LoadXml(Ole(bad))) << bad;
+}
+
 // libxml2's allocator, made to fail one given allocation.
 class FailingAllocator {
  public:
@@ -108,7 +122,9 @@ TEST(Libxml2Load, RunningOutOfMemoryNeverLoadsPartOfTheText) {
         break;
       }
       allocator.Fail(-1);
-      if (loaded) EXPECT_EQ(Summary(*document), whole) << "allocation " << failing << " failed";
+      if (loaded) {
+        EXPECT_EQ(Summary(*document), whole) << "allocation " << failing << " failed";
+      }
     }
     EXPECT_GT(outOfMemory, 0);
   }

@@ -1,12 +1,16 @@
 #include "platform/linux/libxml2_parse.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/encoding.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <string>
 
 #include "engine/errors.h"
 #include "platform/linux/libxml2_error_capture.h"
+#include "platform/xml_load_guard.h"
 
 namespace kestrune::platform {
 namespace {
@@ -48,6 +52,31 @@ bool KnowsDeclaredEncoding(std::string_view utf8) {
   return true;
 }
 
+// The SAX2 start of an element that builds only its xml:* attributes
+// (xml:space decides which whitespace stays). Nothing reads the others, and
+// their two nodes each made attribute-dense texts cost four times a plain
+// text per MB; the parser still checks them all.
+void StartElementWithXmlAttributesOnly(void* context, const xmlChar* localName, const xmlChar* prefix,
+                                       const xmlChar* uri, int namespaces, const xmlChar** declarations,
+                                       int attributes, int defaulted, const xmlChar** fields) {
+  constexpr int kFields = 5;  // local name, prefix, URI, value start, value end
+  std::array<const xmlChar*, kFields * kMaxAttributes> kept;
+  int keptCount = 0;
+  int keptDefaulted = 0;
+  if (attributes <= kMaxAttributes) {
+    for (int i = 0; i < attributes; ++i) {
+      const xmlChar* const* attribute = fields + i * kFields;
+      if (!xmlStrEqual(attribute[1], BAD_CAST "xml")) continue;
+      std::copy(attribute, attribute + kFields, kept.begin() + keptCount++ * kFields);
+      if (i >= attributes - defaulted) ++keptDefaulted;
+    }
+    attributes = keptCount;
+    defaulted = keptDefaulted;
+    fields = kept.data();
+  }
+  xmlSAX2StartElementNs(context, localName, prefix, uri, namespaces, declarations, attributes, defaulted, fields);
+}
+
 }  // namespace
 
 XmlDocHolder ParseUtf8Text(std::string_view utf8) {
@@ -55,6 +84,7 @@ XmlDocHolder ParseUtf8Text(std::string_view utf8) {
   const XmlParserContextHolder context(xmlNewParserCtxt());
   if (context == nullptr) ThrowOutOfMemory();
   if (utf8.size() > INT_MAX) return nullptr;
+  context->sax->startElementNs = &StartElementWithXmlAttributesOnly;
   // No encoding is named: a named one would send the whole text through a
   // conversion whose failure libxml2 ignores, then parse from a null buffer.
   XmlDocHolder doc(xmlCtxtReadMemory(context.get(), utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr,
