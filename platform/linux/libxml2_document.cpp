@@ -60,6 +60,7 @@ class Libxml2Document final : public DomDocument {
     if (doc == nullptr) return false;
     DropIgnorableWhitespace(*doc);
     const auto declaration = DeclarationOf(utf8);
+    if (declaration && !KnowsDeclaredEncoding(*declaration)) return false;
     const bool declared = !declaration || AddDeclarationNode(*doc, *declaration);
     // libxml2 may report running out of memory and go on with a node short.
     if (!declared || errors.OutOfMemory()) ThrowOutOfMemory();

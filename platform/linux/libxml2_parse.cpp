@@ -22,36 +22,6 @@ namespace {
 constexpr int kParseOptions =
     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_IGNORE_ENC;
 
-bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// The encoding that the XML declaration at the start of a well-formed text
-// names, or empty.
-std::string_view DeclaredEncoding(std::string_view utf8) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark) utf8.remove_prefix(kByteOrderMark.size());
-  if (utf8.substr(0, 5) != "<?xml" || utf8.size() < 6 || !IsXmlSpace(utf8[5])) return {};
-  // Only the version, which holds no letters, can come before the encoding.
-  const std::string_view declaration = utf8.substr(0, utf8.find("?>"));
-  std::size_t at = declaration.find("encoding");
-  if (at == std::string_view::npos) return {};
-  at = declaration.find_first_of("\"'", at);
-  if (at == std::string_view::npos) return {};
-  const std::size_t end = declaration.find(declaration[at], at + 1);
-  if (end == std::string_view::npos) return {};
-  return declaration.substr(at + 1, end - at - 1);
-}
-
-// Whether the parser would switch to the encoding that the text declares
-// (the declaration is not applied, but a name it does not know fails a load).
-bool KnowsDeclaredEncoding(std::string_view utf8) {
-  const std::string name(DeclaredEncoding(utf8));
-  if (name.empty()) return true;
-  xmlCharEncodingHandler* const handler = xmlFindCharEncodingHandler(name.c_str());
-  if (handler == nullptr) return false;
-  xmlCharEncCloseFunc(handler);
-  return true;
-}
-
 // The SAX2 start of an element that builds only its xml:* attributes
 // (xml:space decides which whitespace stays). Nothing reads the others, and
 // their two nodes each made attribute-dense texts cost four times a plain
@@ -97,8 +67,21 @@ XmlDocHolder ParseUtf8Text(std::string_view utf8) {
       !context->nsWellFormed || doc->intSubset != nullptr || doc->extSubset != nullptr) {
     return nullptr;
   }
-  if (!KnowsDeclaredEncoding(utf8)) return nullptr;
   return doc;
+}
+
+bool KnowsDeclaredEncoding(std::string_view declaration) {
+  // Only the version, which holds no letters, can come before the encoding.
+  std::size_t at = declaration.find("encoding");
+  if (at == std::string_view::npos) return true;
+  at = declaration.find_first_of("\"'", at);
+  const std::size_t end = at == std::string_view::npos ? at : declaration.find(declaration[at], at + 1);
+  if (end == std::string_view::npos) return false;
+  const std::string name(declaration.substr(at + 1, end - at - 1));
+  xmlCharEncodingHandler* const handler = xmlFindCharEncodingHandler(name.c_str());
+  if (handler == nullptr) return false;
+  xmlCharEncCloseFunc(handler);
+  return true;
 }
 
 }  // namespace kestrune::platform

@@ -7,10 +7,14 @@
 
 namespace kestrune::platform {
 
-// The tree of utf8, or null when the parser reported any error or the text has a DOCTYPE.
-// The text is read as UTF-8 whatever its declaration names; a declared
-// encoding that the parser does not know fails the parse. Nothing is printed.
-// Throws CAtlException(E_OUTOFMEMORY) when the parser ran out of memory.
+// The tree of utf8, or null when the parser reported any error or the text
+// has a DOCTYPE. The text is read as UTF-8 whatever its declaration names.
+// Nothing is printed. Throws CAtlException(E_OUTOFMEMORY) when the parser ran
+// out of memory.
 XmlDocHolder ParseUtf8Text(std::string_view utf8);
+
+// Whether the parser knows the encoding that a well-formed XML declaration
+// ("version=... encoding=...") names, as a load requires; true without one.
+bool KnowsDeclaredEncoding(std::string_view declaration);
 
 }  // namespace kestrune::platform
