@@ -72,6 +72,11 @@ void RatioReporter::Finalize() {
         value = baseline->second.seconds / s.seconds;
         met = value >= c.target;
         break;
+      case Reading::CostPerByteRatio:
+        value = (s.seconds / s.bytes) / (baseline->second.seconds / baseline->second.bytes);
+        met = value <= c.target;
+        relation = "<=";
+        break;
       case Reading::GBPerSecond:
         value = s.bytes / s.seconds / 1e9;
         met = value >= c.target;

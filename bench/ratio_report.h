@@ -17,6 +17,7 @@ enum class Reading {
   TimeRatio,   // time(subject) / time(baseline), at most target
   SpeedRatio,  // time(baseline) / time(subject), at least target
   GBPerSecond, // subject's bytes per second / 1e9, at least target (no baseline)
+  CostPerByteRatio,  // (time / bytes of subject) / (time / bytes of baseline), at most target
 };
 
 struct Comparison {

@@ -96,6 +96,7 @@ class DomDocument {
   virtual ~DomDocument() = default;
   // True if the text (up to its first NUL) was well-formed and now fills the
   // document, replacing its former content. On false the document stays usable.
+  // May throw CAtlException(E_OUTOFMEMORY) when the parser ran out of memory.
   virtual bool LoadXml(OleStringView text) = 0;
   // First child of the document; an XML declaration counts as a
   // processing-instruction node named "xml". Throws.

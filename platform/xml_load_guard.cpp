@@ -43,18 +43,25 @@ std::size_t SkipPast(OleStringView text, std::size_t from, std::string_view end)
   return kNone;
 }
 
-// The position of the ">" that closes the start tag whose name begins at
-// from (a ">" inside a quoted attribute value does not close it), or kNone.
-std::size_t EndOfStartTag(OleStringView text, std::size_t from) {
+// The start tag whose name begins at from: the position of the ">" that
+// closes it (a ">" inside a quoted attribute value does not close it), or
+// kNone, and how many attributes it holds (an "=" outside a value each).
+struct StartTag {
+  std::size_t end;
+  int attributes;
+};
+StartTag ScanStartTag(OleStringView text, std::size_t from) {
+  int attributes = 0;
   for (std::size_t i = from; i < text.size(); ++i) {
     const OLECHAR c = text[i];
-    if (c == '>') return i;
+    if (c == '>') return {i, attributes};
+    if (c == '=') ++attributes;
     if (c == '"' || c == '\'') {
       i = text.find(c, i + 1);
-      if (i == kNone) return kNone;
+      if (i == kNone) break;
     }
   }
-  return kNone;
+  return {kNone, attributes};
 }
 
 }  // namespace
@@ -80,11 +87,13 @@ std::optional<OleStringView> GuardedXmlText(OleStringView text) {
         --depth;
         i = text.find(OLECHAR('>'), i + 2);
         break;
-      default:
-        i = EndOfStartTag(text, i + 1);
-        if (++depth > kMaxElementDepth) return std::nullopt;
+      default: {
+        const StartTag tag = ScanStartTag(text, i + 1);
+        if (++depth > kMaxElementDepth || tag.attributes > kMaxAttributes) return std::nullopt;
+        i = tag.end;
         if (i != kNone && text[i - 1] == '/') --depth;
         break;
+      }
     }
   }
   return text;

@@ -9,11 +9,16 @@ namespace kestrune::platform {
 
 // The deepest nesting of elements that a document may have.
 constexpr int kMaxElementDepth = 256;
+// The most attributes, namespace declarations included, that an element may
+// have (both parsers check them for duplicates in quadratic time).
+constexpr int kMaxAttributes = 256;
 
 // The part of text that a load parses (up to its first NUL), or nothing when
-// that part must not reach the parser: it holds a markup declaration such as a DOCTYPE (anything after "<!" but a comment or a
-// CDATA section), or its elements nest deeper than kMaxElementDepth. Comments,
-// CDATA sections, processing instructions and attribute values are skipped.
+// that part must not reach the parser: it holds a markup declaration such as
+// a DOCTYPE (anything after "<!" but a comment or a CDATA section), its
+// elements nest deeper than kMaxElementDepth, or an element has more than
+// kMaxAttributes attributes. Comments, CDATA sections, processing
+// instructions and attribute values are skipped.
 std::optional<OleStringView> GuardedXmlText(OleStringView text);
 
 // Puts U+FFFD in place of each unpaired surrogate, as the UTF-8 conversion

@@ -1,5 +1,4 @@
 // The DOM backend on Linux: libxml2, made to give the tree MSXML 3.0 gives.
-#include <climits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,17 +7,16 @@
 #include "engine/dom.h"
 #include "engine/errors.h"
 #include "engine/utf8.h"
+#include "platform/linux/libxml2_error_capture.h"
 #include "platform/linux/libxml2_holders.h"
 #include "platform/linux/libxml2_node.h"
+#include "platform/linux/libxml2_parse.h"
 #include "platform/linux/libxml2_whitespace.h"
 #include "platform/xml_load_guard.h"
 
 namespace kestrune {
 namespace platform {
 namespace {
-
-// No network, no messages; entities are not substituted and no DTD is loaded.
-constexpr int kSafeOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -57,19 +55,15 @@ class Libxml2Document final : public DomDocument {
     if (!guarded) return false;
     ByteString utf8;
     AppendUtf8(*guarded, utf8);
-    if (utf8.size() > INT_MAX) return false;
-    const XmlParserContextHolder context(xmlNewParserCtxt());
-    if (context == nullptr) return false;
-    // The text is UTF-8 whatever its declaration names, as MSXML reads a string.
-    XmlDocHolder doc(xmlCtxtReadMemory(context.get(), utf8.data(), static_cast<int>(utf8.size()), nullptr,
-                                       "UTF-8", kSafeOptions));
-    // MSXML refuses an undeclared namespace prefix.
-    if (doc == nullptr || !context->nsWellFormed || doc->intSubset != nullptr || doc->extSubset != nullptr) {
-      return false;
-    }
+    const Libxml2ErrorCapture errors;
+    XmlDocHolder doc = ParseUtf8Text(utf8);
+    if (doc == nullptr) return false;
     DropIgnorableWhitespace(*doc);
     const auto declaration = DeclarationOf(utf8);
-    if (declaration && !AddDeclarationNode(*doc, *declaration)) return false;
+    if (declaration && !KnowsDeclaredEncoding(*declaration)) return false;
+    const bool declared = !declaration || AddDeclarationNode(*doc, *declaration);
+    // libxml2 may report running out of memory and go on with a node short.
+    if (!declared || errors.OutOfMemory()) ThrowOutOfMemory();
     m_doc = std::move(doc);
     return true;
   }
@@ -83,7 +77,9 @@ class Libxml2Document final : public DomDocument {
   DomNodePtr CreateElement(OleStringView name) override {
     name = name.substr(0, name.find(OLECHAR(0)));
     if (name.empty()) throw _com_error(E_FAIL);
-    XmlNodeHolder element(xmlNewNode(nullptr, BAD_CAST ToUtf8(name).c_str()));
+    const ByteString utf8 = ToUtf8(name);
+    const Libxml2ErrorCapture errors;
+    XmlNodeHolder element(xmlNewNode(nullptr, BAD_CAST utf8.c_str()));
     if (element == nullptr) throw _com_error(E_OUTOFMEMORY);
     return Libxml2Node::Own(std::move(element));
   }

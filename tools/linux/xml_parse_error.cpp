@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+#include "platform/linux/libxml2_error_capture.h"
+
 namespace kestrune::cli {
 namespace {
 
@@ -20,7 +22,7 @@ struct DocumentFree {
 // No network, no entity substitution, no DTD loading; HUGE lifts libxml2's
 // own size limits, which the component's parser does not share, and is safe
 // here since the text has no DOCTYPE.
-constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE;
+constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_IGNORE_ENC;
 
 // The first error the parser raises (later ones follow from it), and
 // whether memory ran out at any point.
@@ -50,14 +52,15 @@ void RecordError(void* userData, xmlErrorPtr error) {
 
 std::optional<XmlParseError> FindXmlParseError(std::string_view utf8) {
   if (utf8.size() > INT_MAX) return XmlParseError{};
+  const platform::Libxml2ErrorCapture quiet;
   const std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
   if (!context || context->sax == nullptr) throw std::bad_alloc();
   Errors errors;
   context->_private = &errors;
   context->sax->serror = RecordError;
   const std::unique_ptr<xmlDoc, DocumentFree> document(
-      xmlCtxtReadMemory(context.get(), utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", kOptions));
-  if (errors.outOfMemory || context->lastError.code == XML_ERR_NO_MEMORY) throw std::bad_alloc();
+      xmlCtxtReadMemory(context.get(), utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr, kOptions));
+  if (errors.outOfMemory || quiet.OutOfMemory() || context->lastError.code == XML_ERR_NO_MEMORY) throw std::bad_alloc();
   if (document && context->wellFormed && !errors.seen) return std::nullopt;
   if (errors.seen) return errors.first;
   return XmlParseError{};

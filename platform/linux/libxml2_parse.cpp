@@ -1,0 +1,87 @@
+#include "platform/linux/libxml2_parse.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/encoding.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <string>
+
+#include "engine/errors.h"
+#include "platform/linux/libxml2_error_capture.h"
+#include "platform/xml_load_guard.h"
+
+namespace kestrune::platform {
+namespace {
+
+// No network and no messages; entities are not substituted and no DTD is
+// loaded. HUGE lifts the parser's limits on text and name sizes (the load
+// guard bounds depth and refuses a DOCTYPE). The declared encoding is not
+// applied: the text is UTF-8 already.
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_IGNORE_ENC;
+
+// The SAX2 start of an element that builds only its xml:* attributes
+// (xml:space decides which whitespace stays). Nothing reads the others, and
+// their two nodes each made attribute-dense texts cost four times a plain
+// text per MB; the parser still checks them all.
+void StartElementWithXmlAttributesOnly(void* context, const xmlChar* localName, const xmlChar* prefix,
+                                       const xmlChar* uri, int namespaces, const xmlChar** declarations,
+                                       int attributes, int defaulted, const xmlChar** fields) {
+  constexpr int kFields = 5;  // local name, prefix, URI, value start, value end
+  std::array<const xmlChar*, kFields * kMaxAttributes> kept;
+  int keptCount = 0;
+  int keptDefaulted = 0;
+  if (attributes <= kMaxAttributes) {
+    for (int i = 0; i < attributes; ++i) {
+      const xmlChar* const* attribute = fields + i * kFields;
+      if (!xmlStrEqual(attribute[1], BAD_CAST "xml")) continue;
+      std::copy(attribute, attribute + kFields, kept.begin() + keptCount++ * kFields);
+      if (i >= attributes - defaulted) ++keptDefaulted;
+    }
+    attributes = keptCount;
+    defaulted = keptDefaulted;
+    fields = kept.data();
+  }
+  xmlSAX2StartElementNs(context, localName, prefix, uri, namespaces, declarations, attributes, defaulted, fields);
+}
+
+}  // namespace
+
+XmlDocHolder ParseUtf8Text(std::string_view utf8) {
+  const Libxml2ErrorCapture errors;
+  const XmlParserContextHolder context(xmlNewParserCtxt());
+  if (context == nullptr) ThrowOutOfMemory();
+  if (utf8.size() > INT_MAX) return nullptr;
+  context->sax->startElementNs = &StartElementWithXmlAttributesOnly;
+  // No encoding is named: a named one would send the whole text through a
+  // conversion whose failure libxml2 ignores, then parse from a null buffer.
+  XmlDocHolder doc(xmlCtxtReadMemory(context.get(), utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr,
+                                     kParseOptions));
+  if (errors.OutOfMemory() || context->errNo == XML_ERR_NO_MEMORY) ThrowOutOfMemory();
+  // Any error fails the load, whatever wellFormed says: libxml2 may stop at a
+  // memory error with the flag still set and the tree cut short. MSXML also
+  // refuses an undeclared namespace prefix.
+  if (doc == nullptr || errors.Failed() || context->errNo != XML_ERR_OK || !context->wellFormed ||
+      !context->nsWellFormed || doc->intSubset != nullptr || doc->extSubset != nullptr) {
+    return nullptr;
+  }
+  return doc;
+}
+
+bool KnowsDeclaredEncoding(std::string_view declaration) {
+  // Only the version, which holds no letters, can come before the encoding.
+  std::size_t at = declaration.find("encoding");
+  if (at == std::string_view::npos) return true;
+  at = declaration.find_first_of("\"'", at);
+  const std::size_t end = at == std::string_view::npos ? at : declaration.find(declaration[at], at + 1);
+  if (end == std::string_view::npos) return false;
+  const std::string name(declaration.substr(at + 1, end - at - 1));
+  xmlCharEncodingHandler* const handler = xmlFindCharEncodingHandler(name.c_str());
+  if (handler == nullptr) return false;
+  xmlCharEncCloseFunc(handler);
+  return true;
+}
+
+}  // namespace kestrune::platform

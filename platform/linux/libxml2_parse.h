@@ -1,0 +1,20 @@
+// One parse of a whole UTF-8 text by libxml2, in which any error counts.
+#pragma once
+
+#include <string_view>
+
+#include "platform/linux/libxml2_holders.h"
+
+namespace kestrune::platform {
+
+// The tree of utf8, or null when the parser reported any error or the text
+// has a DOCTYPE. The text is read as UTF-8 whatever its declaration names.
+// Nothing is printed. Throws CAtlException(E_OUTOFMEMORY) when the parser ran
+// out of memory.
+XmlDocHolder ParseUtf8Text(std::string_view utf8);
+
+// Whether the parser knows the encoding that a well-formed XML declaration
+// ("version=... encoding=...") names, as a load requires; true without one.
+bool KnowsDeclaredEncoding(std::string_view declaration);
+
+}  // namespace kestrune::platform

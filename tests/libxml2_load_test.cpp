@@ -1,0 +1,152 @@
+// Loads on the libxml2 backend: texts past libxml2's default size limits,
+// memory that runs out mid-parse, and the parser's messages.
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/xmlmemory.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/dom.h"
+#include "engine/errors.h"
+
+namespace kestrune {
+namespace {
+
+OleString Ole(const std::string& ascii) { return OleString(ascii.begin(), ascii.end()); }
+
+TEST(Libxml2Load, TextsPastTheParsersDefaultLimitsLoad) {
+  const std::string text(10'000'001, 'x');
+  const std::string name(50'001, 'n');
+  struct {
+    const char* what;
+    std::string xml;
+    std::size_t textSize;
+  } const cases[] = {
+      {"a text node over 10,000,000 bytes", "<a>" + text + "</a>", text.size()},
+      {"a name over 50,000 characters", "<a><" + name + ">y</" + name + "></a>", 1},
+      {"an attribute value over 10,000,000 bytes", "<a v=\"" + text + "\">y</a>", 1},
+  };
+  DomDocumentPtr document = CreatePlatformDomDocument();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(document->LoadXml(Ole(c.xml)));
+    EXPECT_EQ(document->FirstChild()->Text().size(), c.textSize);
+  }
+}
+
+// Only xml:* attributes are built; xml:space among others still keeps
+// whitespace, and the others are still checked.
+TEST(Libxml2Load, XmlSpaceAmongOtherAttributesStillApplies) {
+  std::string attributes;
+  for (int i = 0; i < 255; ++i) attributes += " a" + std::to_string(i) + "='v'";
+  DomDocumentPtr document = CreatePlatformDomDocument();
+  for (const std::string& start : {std::string("<a b='1' xml:space='preserve' c='2'>"), "<a" + attributes + " xml:space='preserve'>"}) {
+    SCOPED_TRACE(start.substr(0, 40));
+    ASSERT_TRUE(document->LoadXml(Ole(start + " <b/> </a>")));
+    EXPECT_EQ(document->FirstChild()->FirstChild()->Text(), OLESTR(" "));
+  }
+  for (const char* bad : {"<a b='1' b='2'/>", "<a b='<'/>", "<a p:b='1'/>"}) EXPECT_FALSE(document->LoadXml(Ole(bad))) << bad;
+}
+
+// libxml2's allocator, made to fail one given allocation.
+class FailingAllocator {
+ public:
+  FailingAllocator() { xmlMemGet(&m_free, &m_malloc, &m_realloc, &m_strdup); }
+  ~FailingAllocator() { xmlMemSetup(m_free, m_malloc, m_realloc, m_strdup); }
+
+  // Allocation number `failing` (counting from 0) fails.
+  void Fail(long failing) {
+    s_left = failing;
+    s_failed = false;
+    xmlMemSetup(std::free, &Malloc, &Realloc, &Strdup);
+  }
+  static bool Failed() { return s_failed; }
+
+ private:
+  static bool Take() {
+    if (s_left-- != 0) return true;
+    s_failed = true;
+    return false;
+  }
+  static void* Malloc(std::size_t size) { return Take() ? std::malloc(size) : nullptr; }
+  static void* Realloc(void* block, std::size_t size) { return Take() ? std::realloc(block, size) : nullptr; }
+  static char* Strdup(const char* text) {
+    if (!Take()) return nullptr;
+    char* copy = static_cast<char*>(std::malloc(std::strlen(text) + 1));
+    return copy == nullptr ? nullptr : std::strcpy(copy, text);
+  }
+
+  static inline long s_left = 0;
+  static inline bool s_failed = false;
+  xmlFreeFunc m_free;
+  xmlMallocFunc m_malloc;
+  xmlReallocFunc m_realloc;
+  xmlStrdupFunc m_strdup;
+};
+
+// Whichever allocation fails, a load either fails or gives the whole tree:
+// never the part parsed before the failure, nor a node short.
+// The first child's text and name: the whole text of the element tree, or the
+// content of a declaration.
+OleString Summary(DomDocument& document) {
+  DomNodePtr first = document.FirstChild();
+  return first->Text() + first->NodeName();
+}
+
+TEST(Libxml2Load, RunningOutOfMemoryNeverLoadsPartOfTheText) {
+  std::string tree = "<r xmlns:p=\"urn:p\">";
+  for (int i = 0; i < 40; ++i) tree += "<p:i n=\"" + std::to_string(i) + "\">t&amp;" + std::to_string(i) + "</p:i> ";
+  tree += "<!--c--><![CDATA[d]]></r>";
+  DomDocumentPtr document = CreatePlatformDomDocument();
+  testing::internal::CaptureStderr();
+  for (const std::string& xml : {tree, std::string("<?xml version=\"1.0\"?><r/>")}) {
+    SCOPED_TRACE(xml.substr(0, 20));
+    const OleString text = Ole(xml);
+    ASSERT_TRUE(document->LoadXml(text));
+    const OleString whole = Summary(*document);
+    FailingAllocator allocator;
+    int outOfMemory = 0;
+    for (long failing = 0;; ++failing) {
+      allocator.Fail(failing);
+      bool loaded = false;
+      try {
+        loaded = document->LoadXml(text);
+      } catch (const HResultException& error) {
+        EXPECT_EQ(error.Error(), E_OUTOFMEMORY);
+        ++outOfMemory;
+      }
+      if (!FailingAllocator::Failed()) {
+        EXPECT_TRUE(loaded);
+        break;
+      }
+      allocator.Fail(-1);
+      if (loaded) {
+        EXPECT_EQ(Summary(*document), whole) << "allocation " << failing << " failed";
+      }
+    }
+    EXPECT_GT(outOfMemory, 0);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+void CountError(void* count, xmlErrorPtr) { ++*static_cast<int*>(count); }
+
+TEST(Libxml2Load, ParserMessagesReachNeitherStderrNorTheThreadsOwnHandler) {
+  int hostErrors = 0;
+  xmlSetStructuredErrorFunc(&hostErrors, &CountError);
+  DomDocumentPtr document = CreatePlatformDomDocument();
+  testing::internal::CaptureStderr();
+  for (const OLECHAR* bad : {OLESTR("<a>"), OLESTR("<a><b></a>"), OLESTR("<p:a/>"), OLESTR("<a>&x;</a>")}) {
+    EXPECT_FALSE(document->LoadXml(bad));
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(hostErrors, 0);
+  EXPECT_EQ(xmlStructuredError, &CountError);
+  EXPECT_EQ(xmlStructuredErrorContext, &hostErrors);
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
+}
+
+}  // namespace
+}  // namespace kestrune
