@@ -66,9 +66,10 @@ StartTag ScanStartTag(OleStringView text, std::size_t from) {
 
 }  // namespace
 
-std::optional<OleStringView> GuardedXmlText(OleStringView text) {
+std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* elements) {
   text = text.substr(0, LengthToNul(text));
   int depth = 0;
+  std::size_t starts = 0;
   for (std::size_t i = text.find(OLECHAR('<')); i != kNone; i = text.find(OLECHAR('<'), i)) {
     switch (i + 1 < text.size() ? text[i + 1] : OLECHAR(0)) {
       case '!':
@@ -90,12 +91,14 @@ std::optional<OleStringView> GuardedXmlText(OleStringView text) {
       default: {
         const StartTag tag = ScanStartTag(text, i + 1);
         if (++depth > kMaxElementDepth || tag.attributes > kMaxAttributes) return std::nullopt;
+        ++starts;
         i = tag.end;
         if (i != kNone && text[i - 1] == '/') --depth;
         break;
       }
     }
   }
+  if (elements != nullptr) *elements = starts;
   return text;
 }
 

@@ -18,8 +18,10 @@ constexpr int kMaxAttributes = 256;
 // a DOCTYPE (anything after "<!" but a comment or a CDATA section), its
 // elements nest deeper than kMaxElementDepth, or an element has more than
 // kMaxAttributes attributes. Comments, CDATA sections, processing
-// instructions and attribute values are skipped.
-std::optional<OleStringView> GuardedXmlText(OleStringView text);
+// instructions and attribute values are skipped. With elements, a text that
+// may reach the parser also gives its number of start tags, which is the
+// number of elements its document holds if it is well-formed.
+std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* elements = nullptr);
 
 // Puts U+FFFD in place of each unpaired surrogate, as the UTF-8 conversion
 // does, for a parser that would refuse the text instead.

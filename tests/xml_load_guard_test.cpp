@@ -61,5 +61,24 @@ TEST(XmlLoadGuard, MarkupThatIsNotAStartTagHoldsNoAttributes) {
   }
 }
 
+// The count a backend checks a loaded document against: start tags only.
+TEST(XmlLoadGuard, CountsTheElementsOfTheText) {
+  const struct {
+    const char* xml;
+    std::size_t elements;
+  } cases[] = {
+      {"<a/>", 1},
+      {"<?xml version=\"1.0\"?><!--<x>--><a><b/><c>t</c></a><?p <y>?>", 3},
+      {"<a><![CDATA[<x><y/>]]><b v='<>'/></a>", 2},
+      {"<a>1 &lt; 2 &gt; 0</a>", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xml);
+    std::size_t elements = 0;
+    ASSERT_TRUE(platform::GuardedXmlText(Ole(c.xml), &elements).has_value());
+    EXPECT_EQ(elements, c.elements);
+  }
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -31,13 +31,17 @@ class MsxmlDocument final : public DomDocument {
   explicit MsxmlDocument(ComPtr<IXMLDOMDocument> document) noexcept : m_document(std::move(document)) {}
 
   bool LoadXml(OleStringView text) override {
-    const auto guarded = GuardedXmlText(text);
+    std::size_t elements = 0;
+    const auto guarded = GuardedXmlText(text, &elements);
     if (!guarded) return false;
     const UniqueBstr xml = UniqueBstr::Copy(*guarded);
     ReplaceUnpairedSurrogates(xml.Get(), guarded->size());
     // Whatever a failed load leaves behind is read with every attribute.
     m_spaceAttributesPossible = true;
     if (!LoadedWithoutError(xml.Get())) return false;
+    // Wine's msxml3 can report a load that ran out of memory as a success,
+    // with the document cut short: count what it holds.
+    if (RunsOnWine() && !HoldsElements(elements)) return false;
     // Attribute names stand in the text as written (no DOCTYPE gives defaults).
     m_spaceAttributesPossible = guarded->find(kXmlSpace) != OleStringView::npos;
     return true;
@@ -75,6 +79,14 @@ class MsxmlDocument final : public DomDocument {
     long code = -1;
     return SUCCEEDED(m_document->get_parseError(error.Out())) && error && SUCCEEDED(error->get_errorCode(&code)) &&
            code == 0;
+  }
+
+  bool HoldsElements(std::size_t expected) {
+    const UniqueBstr all = UniqueBstr::Copy(OLESTR("*"));
+    ComPtr<IXMLDOMNodeList> list;
+    long length = -1;
+    return SUCCEEDED(m_document->getElementsByTagName(all.Get(), list.Out())) && list &&
+           SUCCEEDED(list->get_length(&length)) && length >= 0 && static_cast<std::size_t>(length) == expected;
   }
 
   ComPtr<IXMLDOMDocument> m_document;
