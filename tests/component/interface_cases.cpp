@@ -92,9 +92,6 @@ std::string Repeated(const std::string& text, std::size_t times) {
 // Not well-formed alone nor inside a package's document.
 constexpr const char* kMalformedTexts[] = {"<Vornal><ID>1</ID>", "<Vornal></ID>", "<ID>&bogus;</ID>", "<ID>1</Id>",
                                            "<"};
-// Passes over them in one case: enough for loads on several threads to fail
-// at the same time when threads run the table side by side.
-constexpr std::size_t kMalformedPasses = 4;
 
 const std::string kStatusXmlStart =
     "<Vornal><Status><Task><ID>7</ID><Install><Results><Progress><Value>50</Value></Progress></Results>";
@@ -158,16 +155,14 @@ const std::vector<InterfaceCase> kCases = {
     {"MalformedTextsBetweenGoodOnesFailOnlyThemselves",
      [](IKestrune& k) {
        std::string results;
-       for (std::size_t pass = 0; pass < kMalformedPasses; ++pass) {
-         for (const char* malformed : kMalformedTexts) {
-           results += ToWbxml(k, malformed) + "; " + Execute(k, malformed) + "; ";
-           results += ToWbxml(k, "<Vornal><ID>1</ID></Vornal>") + "; ";
-         }
+       for (const char* malformed : kMalformedTexts) {
+         results += ToWbxml(k, malformed) + "; " + Execute(k, malformed) + "; ";
+         results += ToWbxml(k, "<Vornal><ID>1</ID></Vornal>") + "; ";
        }
        return results;
      },
      Repeated("80004005 empty; 80004005 empty; 00000001 [" + kHeader + "4B 5A C3 01 31 01 01]; ",
-              kMalformedPasses * std::size(kMalformedTexts))},
+              std::size(kMalformedTexts))},
 };
 
 }  // namespace

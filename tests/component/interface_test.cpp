@@ -15,8 +15,8 @@ namespace kestrune::test {
 namespace {
 
 constexpr int kThreads = 8;
-// Enough rounds of the table for loads that fail on several threads at once.
-constexpr int kRounds = 40;
+// Rounds of the table: enough for loads that fail on several threads at once.
+constexpr int kRounds = 150;
 
 using InterfaceThroughFactory = LoadedModule;
 
