@@ -1,5 +1,6 @@
 #include "component/kestrune_object.h"
 
+#include "component/critical_section_scope.h"
 #include "engine/automation_holders.h"
 #include "engine/byte_array.h"
 #include "engine/errors.h"
@@ -33,6 +34,7 @@ template <class Work>
 HRESULT CKestrune::Forward(Work&& work) noexcept {
   try {
     if (!m_pEngine) return E_FAIL;
+    const CriticalSectionScope turn(m_callLock);
     return work(*m_pEngine);
   } catch (...) {
     return E_CAUGHT_EXCEPTION;

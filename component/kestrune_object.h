@@ -1,5 +1,6 @@
 // CKestrune: the object clients create. It owns one conversion engine and
-// turns each IKestrune call into engine operations and an HRESULT.
+// turns each IKestrune call into engine operations and an HRESULT. Threads
+// may share an instance: its count is interlocked and its calls take turns.
 #pragma once
 
 #include <memory>
@@ -10,10 +11,11 @@
 #include "component/resource.h"
 #include "engine/wbxml_converter.h"
 #include "kestrune.h"
+#include "platform/sync.h"
 
 namespace kestrune {
 
-class CKestrune : public CComObjectRootEx<CComSingleThreadModel>,
+class CKestrune : public CComObjectRootEx<CComMultiThreadModel>,
                   public CComCoClass<CKestrune, &CLSID_Kestrune>,
                   public IKestrune {
  public:
@@ -39,11 +41,13 @@ class CKestrune : public CComObjectRootEx<CComSingleThreadModel>,
 
  private:
   // The frame of every engine-backed method: E_FAIL without an engine, the
-  // work's own result otherwise, E_CAUGHT_EXCEPTION for anything thrown.
+  // work's own result otherwise, E_CAUGHT_EXCEPTION for anything thrown; the
+  // work holds the instance's call lock.
   template <class Work>
   HRESULT Forward(Work&& work) noexcept;
 
   std::unique_ptr<CWbxmlConverter> m_pEngine;
+  platform::CriticalSection m_callLock;
 };
 
 }  // namespace kestrune

@@ -1,20 +1,8 @@
 #include "component/module.h"
 
+#include "component/critical_section_scope.h"
+
 namespace kestrune {
-namespace {
-
-class CriticalSectionScope {
- public:
-  explicit CriticalSectionScope(platform::CriticalSection& section) : m_section(section) { m_section.Enter(); }
-  ~CriticalSectionScope() { m_section.Leave(); }
-  CriticalSectionScope(const CriticalSectionScope&) = delete;
-  CriticalSectionScope& operator=(const CriticalSectionScope&) = delete;
-
- private:
-  platform::CriticalSection& m_section;
-};
-
-}  // namespace
 
 CComModule::~CComModule() {
   for (ClassEntry* entry = m_entries; entry != m_entries + m_count; ++entry) {

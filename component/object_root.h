@@ -1,23 +1,11 @@
 // The reference count every object of the component starts from, counted
-// plainly or with interlocked operations.
+// with interlocked operations.
 #pragma once
 
 #include "platform/automation.h"
 #include "platform/sync.h"
 
 namespace kestrune {
-
-// For objects that serve one thread at a time.
-struct CComSingleThreadModel {
-  class Counter {
-   public:
-    LONG Increment() noexcept { return ++m_value; }
-    LONG Decrement() noexcept { return --m_value; }
-
-   private:
-    LONG m_value = 0;
-  };
-};
 
 // For objects that several threads share.
 struct CComMultiThreadModel {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds both targets and runs every test: native, native with ASan+UBSan,
-# Windows under Wine, and a bounded run of each fuzzer.
+# the thread tests with TSan, Windows under Wine, and a bounded run of each
+# fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -13,7 +14,7 @@ run_ctest() {
   ctest --preset "$1" -j"$jobs" | tee -a "$results"
 }
 
-for preset in linux linux-asan; do
+for preset in linux linux-asan linux-tsan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
   run_ctest "$preset"

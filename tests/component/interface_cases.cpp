@@ -1,6 +1,7 @@
 #include "tests/component/interface_cases.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "engine/automation_holders.h"
 #include "tests/test_support.h"
@@ -82,6 +83,16 @@ std::string Supply(IKestrune& kestrune, ScopedVariant& data) {
   return Package(hr, wbxml) + " rest " + VariantText(data.Ref());
 }
 
+std::string Repeated(const std::string& text, std::size_t times) {
+  std::string repeated;
+  for (std::size_t i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+// Not well-formed alone nor inside a package's document.
+constexpr const char* kMalformedTexts[] = {"<Vornal><ID>1</ID>", "<Vornal></ID>", "<ID>&bogus;</ID>", "<ID>1</Id>",
+                                           "<"};
+
 const std::string kStatusXmlStart =
     "<Vornal><Status><Task><ID>7</ID><Install><Results><Progress><Value>50</Value></Progress></Results>";
 const std::string kStatusXmlEnd = "</Install></Task></Status></Vornal>";
@@ -141,13 +152,17 @@ const std::vector<InterfaceCase> kCases = {
     {"ConvertToXmlEmptyArray", [](IKestrune& k) { return ToXmlFromBytes(k, ""); }, "80004005 null"},
     {"ConvertToWbxml", [](IKestrune& k) { return ToWbxml(k, "<Vornal><Execute><Cancel/></Execute></Vornal>"); },
      "00000001 [" + kHeader + "4B 53 09 01 01]"},
-    {"SetVersionChangesNothing",
+    {"MalformedTextsBetweenGoodOnesFailOnlyThemselves",
      [](IKestrune& k) {
        std::string results;
-       for (ULONG version : {0u, 1u, 0xFFFFFFFFu}) results += ResultText(k.SetVersion(version)) + " ";
-       return results + StatusQuery(k, 0);
+       for (const char* malformed : kMalformedTexts) {
+         results += ToWbxml(k, malformed) + "; " + Execute(k, malformed) + "; ";
+         results += ToWbxml(k, "<Vornal><ID>1</ID></Vornal>") + "; ";
+       }
+       return results;
      },
-     "00000000 00000000 00000000 00000001 [" + kHeader + "4B 58 05 01 01]"},
+     Repeated("80004005 empty; 80004005 empty; 00000001 [" + kHeader + "4B 5A C3 01 31 01 01]; ",
+              std::size(kMalformedTexts))},
 };
 
 }  // namespace
