@@ -25,6 +25,8 @@ cmake --build --preset windows -j"$jobs"
 tests/wine/session.sh start build/windows
 trap 'tests/wine/session.sh stop build/windows' EXIT
 run_ctest windows
+# The same generated cases through both targets' modules.
+tests/differential/compare.sh build/linux build/windows | tee -a "$results"
 tests/wine/session.sh stop build/windows
 trap - EXIT
 
@@ -36,4 +38,5 @@ scripts/run-fuzzers.sh "${FUZZ_SECONDS:-60}" | tee -a "$results"
 passed=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' "$results" |
   awk '{p += $1 - $2} END {print p + 0}')
 fuzzed=$(grep -c '^fuzz .*: ok' "$results" || true)
-echo "all: $((passed + fuzzed)) passed, 0 failed"
+compared=$(grep -c '^differential .*: ok' "$results" || true)
+echo "all: $((passed + fuzzed + compared)) passed, 0 failed"
