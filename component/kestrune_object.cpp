@@ -79,7 +79,9 @@ HRESULT CKestrune::GetStatus(VARIANT varWbxml, ULONG* lpdwID, ULONG* lpdwStatus,
     if (FAILED(hr)) return hr;
     hr = engine.ExtractData(reply.get(), count, data.Get());
     if (FAILED(hr)) return hr;
-    *Required(pvarData) = data.Release();
+    // The check comes first, so that a null out-parameter leaves the payload with data.
+    VARIANT* const out = Required(pvarData);
+    *out = data.Release();
     return hr;
   });
 }

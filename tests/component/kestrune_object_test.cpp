@@ -11,6 +11,9 @@ namespace kestrune::test {
 namespace {
 
 const char* const kReply = "02 81 0F 6A 00 4B 71 75 5A C3 01 37 01 5C 6C 68 7C C3 02 35 30 01 01 01 01 01 01 01";
+// The same with a Data payload 0A 0B 0C inside Install.
+const char* const kReplyWithData =
+    "02 81 0F 6A 00 4B 71 75 5A C3 01 37 01 5C 6C 68 7C C3 02 35 30 01 01 01 4C C3 03 0A 0B 0C 01 01 01 01 01";
 
 ComPtr<IKestrune> NewKestrune(CKestrune::EngineFactory createEngine) {
   auto* object = new CComObject<CKestrune>(createEngine);
@@ -133,24 +136,28 @@ TEST(KestruneNullOutputs, GetStatusKeepsWhatEarlierStepsWrote) {
       {"pbstrXml", true, true, false},
       {"pvarData", true, true, true},
   };
-  for (const Case& each : cases) {
-    SCOPED_TRACE(each.nullOutput);
-    const ComPtr<IKestrune> kestrune = NewKestrune(TargetEngine);
-    ScopedVariant reply;
-    SetBytes(reply.Get(), Hex(kReply));
-    ULONG id = 999, status = 999;
-    UniqueBstr xml;
-    ScopedVariant data;
-    const std::string name = each.nullOutput;
-    const HRESULT hr = kestrune->GetStatus(reply.Ref(), name == "lpdwID" ? nullptr : &id,
-                                           name == "lpdwStatus" ? nullptr : &status,
-                                           name == "pbstrXml" ? nullptr : xml.Out(),
-                                           name == "pvarData" ? nullptr : data.Get());
-    EXPECT_EQ(hr, E_CAUGHT_EXCEPTION);
-    EXPECT_EQ(status, each.statusWritten ? 50u : 999u);
-    EXPECT_EQ(id, each.idWritten ? 7u : 999u);
-    EXPECT_EQ(xml.Get() != nullptr, each.xmlWritten);
-    EXPECT_EQ(data.Ref().vt, VT_EMPTY);
+  // With a payload, a null pvarData must not leak it (the sanitizer build checks).
+  for (const char* replyBytes : {kReply, kReplyWithData}) {
+    SCOPED_TRACE(replyBytes);
+    for (const Case& each : cases) {
+      SCOPED_TRACE(each.nullOutput);
+      const ComPtr<IKestrune> kestrune = NewKestrune(TargetEngine);
+      ScopedVariant reply;
+      SetBytes(reply.Get(), Hex(replyBytes));
+      ULONG id = 999, status = 999;
+      UniqueBstr xml;
+      ScopedVariant data;
+      const std::string name = each.nullOutput;
+      const HRESULT hr = kestrune->GetStatus(reply.Ref(), name == "lpdwID" ? nullptr : &id,
+                                             name == "lpdwStatus" ? nullptr : &status,
+                                             name == "pbstrXml" ? nullptr : xml.Out(),
+                                             name == "pvarData" ? nullptr : data.Get());
+      EXPECT_EQ(hr, E_CAUGHT_EXCEPTION);
+      EXPECT_EQ(status, each.statusWritten ? 50u : 999u);
+      EXPECT_EQ(id, each.idWritten ? 7u : 999u);
+      EXPECT_EQ(xml.Get() != nullptr, each.xmlWritten);
+      EXPECT_EQ(data.Ref().vt, VT_EMPTY);
+    }
   }
 }
 
