@@ -9,7 +9,7 @@ set -euo pipefail
 linux_build=$(cd "$1" && pwd)
 windows_build=$(cd "$2" && pwd)
 export WINEPREFIX=$windows_build/wineprefix WINEDEBUG=-all
-wine=/usr/lib/wine/wine64
+wine=$(cd "$(dirname "$0")/../wine" && pwd)/run.sh
 out=$windows_build/tests/differential
 linux_runner=$linux_build/tests/differential/differential_runner
 windows_runner=$windows_build/tests/differential/differential_runner.exe
