@@ -1,5 +1,5 @@
-// Any bytes through WbxmlToXml, without and with a data VARIANT, on one engine
-// whose open-element stack carries over from input to input.
+// Any bytes through WbxmlToXml, without and with a data VARIANT, on one
+// engine: the second run starts from the names the first left open.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,7 +38,8 @@ void Decode(CWbxmlConverter& engine, const BYTE* bytes, std::int32_t count, bool
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kestrune;
   fuzz::EnterApartment();
-  CWbxmlConverter& engine = fuzz::CarriedEngine();
+  fuzz::EngineScope scope;
+  CWbxmlConverter& engine = scope.Get();
   const auto count = static_cast<std::int32_t>(size);
   fuzz::Decode(engine, data, count, false);
   fuzz::Decode(engine, data, count, true);

@@ -1,6 +1,6 @@
-// Any text through XmlToWbxml: the bytes taken as UTF-16 code units, and the
-// bytes taken as UTF-8 and converted. A text that fails must leave the engine
-// able to convert the next well-formed one.
+// Any text through XmlToWbxml, the bytes taken as UTF-16 code units or as
+// UTF-8. A text that fails must leave the engine able to convert the next
+// well-formed one.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -41,6 +41,18 @@ HRESULT Encode(CWbxmlConverter& engine, BSTR text, ByteString* stream) {
   return hr;
 }
 
+// The text of an input: its bytes as UTF-16 code units (little endian) when
+// the second byte is zero, as in a UTF-16 text that starts with ASCII
+// markup; otherwise its bytes as UTF-8.
+OleString TextOf(const std::uint8_t* data, std::size_t size) {
+  if (size < 2 || data[1] != 0) return FromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+  OleString units(size / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    units[i] = static_cast<OLECHAR>(data[2 * i] | (data[2 * i + 1] << 8));
+  }
+  return units;
+}
+
 void EncodeAndRecover(CWbxmlConverter& engine, OleStringView text) {
   UniqueBstr bstr = UniqueBstr::Copy(text);
   ByteString stream;
@@ -56,12 +68,7 @@ void EncodeAndRecover(CWbxmlConverter& engine, OleStringView text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kestrune;
   fuzz::EnterApartment();
-  CWbxmlConverter& engine = fuzz::CarriedEngine();
-  OleString units(size / 2, u'\0');
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    units[i] = static_cast<OLECHAR>(data[2 * i] | (data[2 * i + 1] << 8));
-  }
-  fuzz::EncodeAndRecover(engine, units);
-  fuzz::EncodeAndRecover(engine, FromUtf8(std::string_view(reinterpret_cast<const char*>(data), size)));
+  fuzz::EngineScope scope;
+  fuzz::EncodeAndRecover(scope.Get(), fuzz::TextOf(data, size));
   return 0;
 }

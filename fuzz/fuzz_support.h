@@ -1,5 +1,5 @@
-// What the fuzz targets share: the COM apartment, the engine that lives
-// across inputs, invariant checks that abort with a message, and the bytes of
+// What the fuzz targets share: the COM apartment, the engine that serves
+// every input, invariant checks that abort with a message, and the bytes of
 // byte-array VARIANTs.
 #pragma once
 
@@ -19,19 +19,60 @@ namespace kestrune::fuzz {
 // The apartment every target runs in, entered once.
 inline void EnterApartment() { static platform::ComApartment apartment; }
 
-// One engine for the whole run, so that its state carries from input to
-// input. It is renewed once a long run has piled up open-element names or
-// recorded unknown names, which would otherwise grow without end.
-inline CWbxmlConverter& CarriedEngine() {
-  constexpr std::size_t kMaxOpenNames = 1024;
-  constexpr std::size_t kMaxTableEntries = 1 << 14;
-  static std::unique_ptr<CWbxmlConverter> engine;
-  if (!engine || engine->OpenElements().size() > kMaxOpenNames || engine->TagTable() == nullptr ||
-      engine->TagTable()->Size() > kMaxTableEntries) {
-    engine = std::make_unique<CWbxmlConverter>();
+// The engine of one input. One engine serves the whole run; when an input
+// ends, the names it left open are closed, and an engine whose tag table
+// recorded unknown names or whose document was loaded is made anew. What an
+// input makes is thus freed before it ends, so that libFuzzer's leak check
+// after each input reports real leaks only.
+class EngineScope {
+ public:
+  EngineScope() {
+    if (Carried().engine == nullptr) Renew();
   }
-  return *engine;
-}
+  ~EngineScope() { Restore(); }
+  EngineScope(const EngineScope&) = delete;
+  EngineScope& operator=(const EngineScope&) = delete;
+
+  CWbxmlConverter& Get() { return *Carried().engine; }
+
+ private:
+  struct State {
+    std::unique_ptr<CWbxmlConverter> engine;
+    std::size_t freshTableSize = 0;
+  };
+
+  static State& Carried() {
+    static State state;
+    return state;
+  }
+
+  static void Renew() {
+    State& state = Carried();
+    state.engine.reset();
+    state.engine = std::make_unique<CWbxmlConverter>();
+    const CTagTable* table = state.engine->TagTable();
+    state.freshTableSize = table == nullptr ? 0 : table->Size();
+  }
+
+  // True if the engine holds what it held when new: no recorded name, no
+  // loaded document.
+  static bool IsFresh(CWbxmlConverter& engine) {
+    const CTagTable* table = engine.TagTable();
+    DomDocument* document = engine.Document();
+    if (table == nullptr || table->Size() != Carried().freshTableSize || document == nullptr) return false;
+    try {
+      return document->FirstChild() == nullptr;
+    } catch (...) {
+      return false;
+    }
+  }
+
+  static void Restore() {
+    CWbxmlConverter& engine = *Carried().engine;
+    while (!engine.OpenElements().empty()) engine.CloseElement();
+    if (!IsFresh(engine)) Renew();
+  }
+};
 
 #define KESTRUNE_FUZZ_CHECK(condition)                                                          \
   do {                                                                                          \

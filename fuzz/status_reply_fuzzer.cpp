@@ -70,7 +70,8 @@ void ExpectGoodReplyRead(CWbxmlConverter& engine) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kestrune;
   fuzz::EnterApartment();
-  CWbxmlConverter& engine = fuzz::CarriedEngine();
+  fuzz::EngineScope scope;
+  CWbxmlConverter& engine = scope.Get();
   if (fuzz::GetStatus(engine, data, static_cast<std::int32_t>(size)) != S_OK) fuzz::ExpectGoodReplyRead(engine);
   return 0;
 }

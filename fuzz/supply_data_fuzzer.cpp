@@ -173,7 +173,8 @@ void ExpectWorkedPackage(CWbxmlConverter& engine) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   using namespace kestrune;
   fuzz::EnterApartment();
-  CWbxmlConverter& engine = fuzz::CarriedEngine();
+  fuzz::EngineScope scope;
+  CWbxmlConverter& engine = scope.Get();
   FuzzedDataProvider input(bytes, size);
   const ULONG id = fuzz::ChooseId(input);
   const ULONG maxObjSize = fuzz::ChooseMaxObjSize(input);

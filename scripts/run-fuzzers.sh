@@ -8,22 +8,15 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"
-dictionary_for() {
-  case "$1" in
-    decoder|status_reply) echo fuzz/wbxml.dict ;;
-    encoder) echo fuzz/xml.dict ;;
-  esac
-}
+. fuzz/fuzzer_options.sh
 pids=()
 names=()
 for fuzzer in build/fuzz/fuzz/*_fuzzer; do
   name=$(basename "$fuzzer" _fuzzer)
   work=build/fuzz/corpus/$name
   mkdir -p "$work"
-  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0
-    -artifact_prefix=build/fuzz/"$name"-)
-  dictionary=$(dictionary_for "$name")
-  [ -z "$dictionary" ] || options+=(-dict="$dictionary")
+  read -ra options <<<"$(fuzzer_options "$name" build/fuzz/"$name"-)"
+  options+=(-max_total_time="$seconds" -print_final_stats=0)
   "$fuzzer" "${options[@]}" "$work" "fuzz/corpus/$name" >build/fuzz/"$name".log 2>&1 &
   pids+=($!)
   names+=("$name")
