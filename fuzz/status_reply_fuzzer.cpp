@@ -55,7 +55,13 @@ HRESULT GetStatus(CWbxmlConverter& engine, const BYTE* bytes, std::int32_t count
   return statusHr;
 }
 
+// The most elements the good reply holds open at once.
+constexpr std::size_t kGoodReplyDepth = 7;
+
+// The good reply reads unless the names the input left open leave no room
+// for its elements, which fails its decode by design.
 void ExpectGoodReplyRead(CWbxmlConverter& engine) {
+  if (engine.OpenElements().size() + kGoodReplyDepth > CWbxmlConverter::kMaxOpenElements) return;
   const ByteString& reply = GoodReply();
   const auto count = static_cast<std::int32_t>(reply.size());
   ULONG value = kUnwritten;
