@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -47,7 +48,9 @@ std::size_t SkipPast(OleStringView text, std::size_t from, std::string_view end)
 }
 
 // True if name is the ASCII literal.
-bool Is(OleStringView name, std::string_view literal) { return name.size() == literal.size() && HasAt(name, 0, literal); }
+bool Is(OleStringView name, std::string_view literal) {
+  return name.size() == literal.size() && HasAt(name, 0, literal);
+}
 
 // True if an attribute value as written (quotes excluded) reads as the ASCII
 // literal once its character and entity references are replaced.
@@ -150,17 +153,22 @@ class PrefixScope {
   std::unordered_map<OleStringView, int> m_inScope;
 };
 
-bool EndsName(OLECHAR c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '=' || c == '/' || c == '>' || c == '"' ||
-         c == '\'';
+// The characters below 64 that end a name in a start tag: white space, "=",
+// "/", ">" and quotes.
+constexpr std::uint64_t Bits(std::initializer_list<int> characters) {
+  std::uint64_t bits = 0;
+  for (const int c : characters) bits |= std::uint64_t(1) << c;
+  return bits;
 }
+constexpr std::uint64_t kEndsName = Bits({' ', '\t', '\n', '\r', '=', '/', '>', '"', '\''});
+bool IsIn(std::uint64_t set, OLECHAR c) { return c < 64 && ((set >> c) & 1) != 0; }
 
 // The start tag whose name begins at from: the position of the ">" that
 // closes it (a ">" inside a quoted attribute value does not close it), or
 // kNone, how many attributes it holds (an "=" outside a value each), and
-// whether visit refused one of its names. visit(name, value, isAttribute)
-// sees the element's name, then each attribute's name with its value as
-// written; it returns false to refuse.
+// whether visit refused one of its names. visit(name, hasColon, value,
+// isAttribute) sees the element's name, then each attribute's name with its
+// value as written; it returns false to refuse.
 struct StartTag {
   std::size_t end;
   int attributes;
@@ -169,31 +177,31 @@ struct StartTag {
 template <typename Visit>
 StartTag ScanStartTag(OleStringView text, std::size_t from, Visit&& visit) {
   int attributes = 0;
-  std::size_t nameStart = from;
   OleStringView attribute;
+  bool attributeHasColon = false;
   bool inElementName = true;
   for (std::size_t i = from; i < text.size(); ++i) {
-    const OLECHAR c = text[i];
-    if (!EndsName(c)) {
-      if (nameStart == kNone) nameStart = i;
-      continue;
-    }
-    if (nameStart != kNone) {
-      const OleStringView name = text.substr(nameStart, i - nameStart);
-      nameStart = kNone;
+    if (!IsIn(kEndsName, text[i])) {
+      const std::size_t start = i;
+      bool hasColon = false;
+      for (; i < text.size() && !IsIn(kEndsName, text[i]); ++i) hasColon |= text[i] == ':';
+      const OleStringView name = text.substr(start, i - start);
       if (!inElementName) {
         attribute = name;
-      } else if (!visit(name, OleStringView(), false)) {
+        attributeHasColon = hasColon;
+      } else if (!visit(name, hasColon, OleStringView(), false)) {
         return {i, attributes, true};
       }
-      inElementName = false;
+      if (i == text.size()) break;
     }
+    inElementName = false;
+    const OLECHAR c = text[i];
     if (c == '>') return {i, attributes, false};
     if (c == '=') ++attributes;
     if (c == '"' || c == '\'') {
       const std::size_t close = text.find(c, i + 1);
       if (close == kNone) break;
-      if (!attribute.empty() && !visit(attribute, text.substr(i + 1, close - i - 1), true)) {
+      if (!attribute.empty() && !visit(attribute, attributeHasColon, text.substr(i + 1, close - i - 1), true)) {
         return {close, attributes, true};
       }
       attribute = OleStringView();
@@ -222,24 +230,25 @@ bool MayDeclare(OleStringView prefix, OleStringView value) {
 // declarations go into scope.
 StartTag ScanStartTagInScope(OleStringView text, std::size_t from, int depth, PrefixScope& scope) {
   bool unresolved = false;
-  const StartTag tag = ScanStartTag(text, from, [&](OleStringView name, OleStringView value, bool isAttribute) {
+  const auto declareOrNote = [&](OleStringView name, bool hasColon, OleStringView value, bool isAttribute) {
+    if (!hasColon) return !isAttribute || !Is(name, "xmlns") || !IsReservedNamespace(value);
     const auto split = SplitName(name);
     if (!split) return false;
-    if (isAttribute && split->prefix.empty() && Is(name, "xmlns")) return !IsReservedNamespace(value);
     if (isAttribute && Is(split->prefix, "xmlns")) {
       if (!MayDeclare(split->local, value)) return false;
       if (!Is(split->local, "xml")) scope.Declare(split->local, depth);
-    } else if (!split->prefix.empty() && !scope.Holds(split->prefix)) {
+    } else if (!scope.Holds(split->prefix)) {
       unresolved = true;  // unless the tag declares it after its use
     }
     return true;
-  });
+  };
+  const StartTag tag = ScanStartTag(text, from, declareOrNote);
   if (tag.refused || !unresolved) return tag;
-  const StartTag resolved = ScanStartTag(text, from, [&](OleStringView name, OleStringView, bool isAttribute) {
+  return ScanStartTag(text, from, [&](OleStringView name, bool hasColon, OleStringView, bool isAttribute) {
+    if (!hasColon) return true;
     const QualifiedName split = *SplitName(name);
-    return split.prefix.empty() || (isAttribute && Is(split.prefix, "xmlns")) || scope.Holds(split.prefix);
+    return (isAttribute && Is(split.prefix, "xmlns")) || scope.Holds(split.prefix);
   });
-  return resolved;
 }
 
 }  // namespace
