@@ -122,31 +122,37 @@ std::optional<QualifiedName> SplitName(OleStringView name) {
   return QualifiedName{name.substr(0, colon), name.substr(colon + 1)};
 }
 
-// The namespace prefixes declared on the open elements ("xml" always is).
-// Nothing is allocated until a prefix is declared.
+// The namespace prefixes declared on the open elements ("xml" always is),
+// with how many open elements declare each. Nothing is allocated until a
+// prefix is declared; a prefix once declared keeps its entry, at count 0
+// when out of scope, so that elements declaring the same ones again
+// allocate nothing.
 class PrefixScope {
  public:
   bool Holds(OleStringView prefix) const {
-    return Is(prefix, "xml") || (!m_declared.empty() && m_inScope.find(prefix) != m_inScope.end());
+    if (Is(prefix, "xml")) return true;
+    if (m_declared.empty()) return false;
+    const auto found = m_inScope.find(prefix);
+    return found != m_inScope.end() && found->second > 0;
   }
 
   void Declare(OleStringView prefix, int depth) {
-    m_declared.push_back({prefix, depth});
-    ++m_inScope[prefix];
+    int& count = m_inScope[prefix];
+    ++count;
+    m_declared.push_back({&count, depth});
   }
 
   // Drops the declarations of elements deeper than depth.
   void CloseTo(int depth) {
     while (!m_declared.empty() && m_declared.back().depth > depth) {
-      const auto found = m_inScope.find(m_declared.back().prefix);
-      if (--found->second == 0) m_inScope.erase(found);
+      --*m_declared.back().count;
       m_declared.pop_back();
     }
   }
 
  private:
   struct Declaration {
-    OleStringView prefix;
+    int* count;  // in m_inScope, whose entries stay where they are
     int depth;
   };
   std::vector<Declaration> m_declared;
