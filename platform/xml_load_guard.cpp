@@ -1,7 +1,11 @@
 #include "platform/xml_load_guard.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace kestrune::platform {
 namespace {
@@ -43,25 +47,214 @@ std::size_t SkipPast(OleStringView text, std::size_t from, std::string_view end)
   return kNone;
 }
 
+// True if name is the ASCII literal.
+bool Is(OleStringView name, std::string_view literal) {
+  return name.size() == literal.size() && HasAt(name, 0, literal);
+}
+
+// True if an attribute value as written (quotes excluded) reads as the ASCII
+// literal once its character and entity references are replaced.
+bool ValueIs(OleStringView value, std::string_view literal) {
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < value.size(); ++i, ++k) {
+    std::uint32_t c = value[i];
+    if (c == '&') {
+      const std::size_t end = value.find(OLECHAR(';'), i);
+      if (end == kNone) return false;
+      const OleStringView reference = value.substr(i + 1, end - i - 1);
+      i = end;
+      if (Is(reference, "lt")) {
+        c = '<';
+      } else if (Is(reference, "gt")) {
+        c = '>';
+      } else if (Is(reference, "amp")) {
+        c = '&';
+      } else if (Is(reference, "quot")) {
+        c = '"';
+      } else if (Is(reference, "apos")) {
+        c = '\'';
+      } else if (reference.size() > 1 && reference[0] == '#') {
+        const bool hex = reference[1] == 'x';
+        c = 0;
+        for (std::size_t d = hex ? 2 : 1; d < reference.size() && c <= 0x7F; ++d) {
+          const OLECHAR digit = reference[d];
+          if (digit >= '0' && digit <= '9') {
+            c = c * (hex ? 16 : 10) + (digit - '0');
+          } else if (hex && (digit | 0x20) >= 'a' && (digit | 0x20) <= 'f') {
+            c = c * 16 + ((digit | 0x20) - 'a' + 10);
+          } else {
+            return false;
+          }
+        }
+      } else {
+        return false;
+      }
+    }
+    if (k == literal.size() || c != static_cast<unsigned char>(literal[k])) return false;
+  }
+  return k == literal.size();
+}
+
+constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+
+// A character that may go on a name but not begin one.
+bool OnlyContinuesNames(OLECHAR c) {
+  return c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 || (c >= 0x300 && c <= 0x36F) || c == 0x203F ||
+         c == 0x2040;
+}
+
+// A name in a start tag split at its colon: prefix and local part, or no
+// prefix. Nothing when the parser would not read it as a qualified name (a
+// colon at either end or a second one, or a local part that cannot begin a
+// name).
+struct QualifiedName {
+  OleStringView prefix;
+  OleStringView local;
+};
+std::optional<QualifiedName> SplitName(OleStringView name) {
+  const std::size_t colon = name.find(OLECHAR(':'));
+  if (colon == kNone) return QualifiedName{{}, name};
+  if (colon == 0 || colon + 1 == name.size() || name.find(OLECHAR(':'), colon + 1) != kNone ||
+      OnlyContinuesNames(name[colon + 1])) {
+    return std::nullopt;
+  }
+  return QualifiedName{name.substr(0, colon), name.substr(colon + 1)};
+}
+
+// The namespace prefixes declared on the open elements ("xml" always is),
+// with how many open elements declare each. Nothing is allocated until a
+// prefix is declared; a prefix once declared keeps its entry, at count 0
+// when out of scope, so that elements declaring the same ones again
+// allocate nothing.
+class PrefixScope {
+ public:
+  bool Holds(OleStringView prefix) const {
+    if (Is(prefix, "xml")) return true;
+    if (m_declared.empty()) return false;
+    const auto found = m_inScope.find(prefix);
+    return found != m_inScope.end() && found->second > 0;
+  }
+
+  void Declare(OleStringView prefix, int depth) {
+    int& count = m_inScope[prefix];
+    ++count;
+    m_declared.push_back({&count, depth});
+  }
+
+  // Drops the declarations of elements deeper than depth.
+  void CloseTo(int depth) {
+    while (!m_declared.empty() && m_declared.back().depth > depth) {
+      --*m_declared.back().count;
+      m_declared.pop_back();
+    }
+  }
+
+ private:
+  struct Declaration {
+    int* count;  // in m_inScope, whose entries stay where they are
+    int depth;
+  };
+  std::vector<Declaration> m_declared;
+  std::unordered_map<OleStringView, int> m_inScope;
+};
+
+// The characters below 64 that end a name in a start tag: white space, "=",
+// "/", ">" and quotes.
+constexpr std::uint64_t Bits(std::initializer_list<int> characters) {
+  std::uint64_t bits = 0;
+  for (const int c : characters) bits |= std::uint64_t(1) << c;
+  return bits;
+}
+constexpr std::uint64_t kEndsName = Bits({' ', '\t', '\n', '\r', '=', '/', '>', '"', '\''});
+bool IsIn(std::uint64_t set, OLECHAR c) { return c < 64 && ((set >> c) & 1) != 0; }
+
 // The start tag whose name begins at from: the position of the ">" that
 // closes it (a ">" inside a quoted attribute value does not close it), or
-// kNone, and how many attributes it holds (an "=" outside a value each).
+// kNone, how many attributes it holds (an "=" outside a value each), and
+// whether visit refused one of its names. visit(name, hasColon, value,
+// isAttribute) sees the element's name, then each attribute's name with its
+// value as written; it returns false to refuse.
 struct StartTag {
   std::size_t end;
   int attributes;
+  bool refused;
 };
-StartTag ScanStartTag(OleStringView text, std::size_t from) {
+template <typename Visit>
+StartTag ScanStartTag(OleStringView text, std::size_t from, Visit&& visit) {
   int attributes = 0;
+  OleStringView attribute;
+  bool attributeHasColon = false;
+  bool inElementName = true;
   for (std::size_t i = from; i < text.size(); ++i) {
+    if (!IsIn(kEndsName, text[i])) {
+      const std::size_t start = i;
+      bool hasColon = false;
+      for (; i < text.size() && !IsIn(kEndsName, text[i]); ++i) hasColon |= text[i] == ':';
+      const OleStringView name = text.substr(start, i - start);
+      if (!inElementName) {
+        attribute = name;
+        attributeHasColon = hasColon;
+      } else if (!visit(name, hasColon, OleStringView(), false)) {
+        return {i, attributes, true};
+      }
+      if (i == text.size()) break;
+    }
+    inElementName = false;
     const OLECHAR c = text[i];
-    if (c == '>') return {i, attributes};
+    if (c == '>') return {i, attributes, false};
     if (c == '=') ++attributes;
     if (c == '"' || c == '\'') {
-      i = text.find(c, i + 1);
-      if (i == kNone) break;
+      const std::size_t close = text.find(c, i + 1);
+      if (close == kNone) break;
+      if (!attribute.empty() && !visit(attribute, attributeHasColon, text.substr(i + 1, close - i - 1), true)) {
+        return {close, attributes, true};
+      }
+      attribute = OleStringView();
+      i = close;
     }
   }
-  return {kNone, attributes};
+  return {kNone, attributes, false};
+}
+
+// The namespace names that the parser lets no element declare as the
+// default namespace, nor bind to a prefix other than "xml".
+bool IsReservedNamespace(OleStringView value) {
+  return ValueIs(value, kXmlNamespace) || ValueIs(value, kXmlnsNamespace);
+}
+
+// Whether the parser lets an element bind prefix to the namespace value.
+bool MayDeclare(OleStringView prefix, OleStringView value) {
+  if (Is(prefix, "xml")) return ValueIs(value, kXmlNamespace);
+  return !Is(prefix, "xmlns") && !value.empty() && !IsReservedNamespace(value);
+}
+
+// The start tag whose name begins at from, at depth, as ScanStartTag gives
+// it, refused also when one of its names is not a qualified name, when it
+// declares a namespace the parser does not allow, or when a name has a
+// prefix that neither it nor an enclosing element declares. Its
+// declarations go into scope.
+StartTag ScanStartTagInScope(OleStringView text, std::size_t from, int depth, PrefixScope& scope) {
+  bool unresolved = false;
+  const auto declareOrNote = [&](OleStringView name, bool hasColon, OleStringView value, bool isAttribute) {
+    if (!hasColon) return !isAttribute || !Is(name, "xmlns") || !IsReservedNamespace(value);
+    const auto split = SplitName(name);
+    if (!split) return false;
+    if (isAttribute && Is(split->prefix, "xmlns")) {
+      if (!MayDeclare(split->local, value)) return false;
+      if (!Is(split->local, "xml")) scope.Declare(split->local, depth);
+    } else if (!scope.Holds(split->prefix)) {
+      unresolved = true;  // unless the tag declares it after its use
+    }
+    return true;
+  };
+  const StartTag tag = ScanStartTag(text, from, declareOrNote);
+  if (tag.refused || !unresolved) return tag;
+  return ScanStartTag(text, from, [&](OleStringView name, bool hasColon, OleStringView, bool isAttribute) {
+    if (!hasColon) return true;
+    const QualifiedName split = *SplitName(name);
+    return (isAttribute && Is(split.prefix, "xmlns")) || scope.Holds(split.prefix);
+  });
 }
 
 }  // namespace
@@ -70,6 +263,7 @@ std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* ele
   text = text.substr(0, LengthToNul(text));
   int depth = 0;
   std::size_t starts = 0;
+  PrefixScope scope;
   for (std::size_t i = text.find(OLECHAR('<')); i != kNone; i = text.find(OLECHAR('<'), i)) {
     switch (i + 1 < text.size() ? text[i + 1] : OLECHAR(0)) {
       case '!':
@@ -85,15 +279,16 @@ std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* ele
         i = SkipPast(text, i + 2, "?>");
         break;
       case '/':
-        --depth;
+        scope.CloseTo(--depth);
         i = text.find(OLECHAR('>'), i + 2);
         break;
       default: {
-        const StartTag tag = ScanStartTag(text, i + 1);
-        if (++depth > kMaxElementDepth || tag.attributes > kMaxAttributes) return std::nullopt;
+        if (++depth > kMaxElementDepth) return std::nullopt;
+        const StartTag tag = ScanStartTagInScope(text, i + 1, depth, scope);
+        if (tag.refused || tag.attributes > kMaxAttributes) return std::nullopt;
         ++starts;
         i = tag.end;
-        if (i != kNone && text[i - 1] == '/') --depth;
+        if (i != kNone && text[i - 1] == '/') scope.CloseTo(--depth);
         break;
       }
     }

@@ -1,5 +1,6 @@
 // The check before every load, alone and through each target's backend:
-// elements with more attributes than the parsers handle in linear time.
+// elements with more attributes than the parsers handle in linear time, and
+// namespace prefixes the parser would not resolve.
 #include "platform/xml_load_guard.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,79 @@ TEST(XmlLoadGuard, RefusesElementsWithMoreThan256Attributes) {
   DomDocumentPtr document = CreatePlatformDomDocument();
   ASSERT_NE(document, nullptr);
   for (const AttributeCase& c : kAttributeCases) {
+    SCOPED_TRACE(c.what);
+    const OleString text = Ole(c.xml);
+    EXPECT_EQ(platform::GuardedXmlText(text).has_value(), c.loads);
+    EXPECT_EQ(document->LoadXml(text), c.loads);
+  }
+}
+
+struct PrefixCase {
+  const char* what;
+  const char* xml;
+  bool loads;
+};
+
+const PrefixCase kPrefixCases[] = {
+    {"no prefixes", "<Vornal><S a='1'/></Vornal>", true},
+    {"an undeclared element prefix", "<Vornal><y:S/></Vornal>", false},
+    {"an undeclared attribute prefix", "<Vornal><A y:b=\"1\"/></Vornal>", false},
+    {"an undeclared prefix on the root", "<y:Vornal/>", false},
+    {"declared on the element", "<Vornal><y:S xmlns:y='urn:y'/></Vornal>", true},
+    {"declared on the element after its use", "<Vornal><A y:b='1' xmlns:y='urn:y'/></Vornal>", true},
+    {"declared on an ancestor", "<Vornal xmlns:y='urn:y'><S><y:S y:b='1'/></S></Vornal>", true},
+    {"out of scope after its element ends", "<Vornal><y:S xmlns:y='urn:y'></y:S><y:S/></Vornal>", false},
+    {"out of scope after an empty element", "<Vornal><S xmlns:y='urn:y'/><S y:b='1'/></Vornal>", false},
+    {"on a sibling only", "<Vornal><S xmlns:y='urn:y'><y:T/></S><S><y:T/></S></Vornal>", false},
+    {"redeclared inside, the outer one stays",
+     "<Vornal xmlns:y='urn:y'><S xmlns:y='urn:z'/><y:S/></Vornal>", true},
+    {"declared on the root itself", "<y:Vornal xmlns:y='urn:y'><y:S/></y:Vornal>", true},
+    {"declared on two nested elements, out of scope after the outer one",
+     "<Vornal><S xmlns:y='urn:y'><T xmlns:y='urn:z'/><y:T/></S><y:T/></Vornal>", false},
+    {"declared again after going out of scope", "<Vornal><S xmlns:y='urn:y'/><y:S xmlns:y='urn:y'/></Vornal>", true},
+    {"declared by another prefix", "<Vornal xmlns:z='urn:y'><y:S/></Vornal>", false},
+    {"a prefix that extends a declared one", "<Vornal xmlns:y='urn:y'><yy:S/></Vornal>", false},
+    {"a default namespace declares no prefix", "<Vornal xmlns='urn:y'><y:S/></Vornal>", false},
+    {"an empty default namespace", "<Vornal xmlns=''><S/></Vornal>", true},
+    {"a declared prefix in the end tag", "<Vornal xmlns:y='urn:y'><y:S></y:S></Vornal>", true},
+    {"xml is always declared", "<Vornal><xml:S xml:space='preserve'/></Vornal>", true},
+    {"xmlns:xml to its own namespace", "<Vornal xmlns:xml='http://www.w3.org/XML/1998/namespace'/>", true},
+    {"xmlns:xml written with references",
+     "<Vornal xmlns:xml='&#104;ttp://www.w3.org/XML/1998/namespace'/>", true},
+    {"xmlns:xml to another namespace", "<Vornal xmlns:xml='urn:x'/>", false},
+    {"xmlns:xml undeclared", "<Vornal xmlns:xml=''/>", false},
+    {"the xml namespace bound to another prefix", "<Vornal xmlns:y='http://www.w3.org/XML/1998/namespace'/>", false},
+    {"the xml namespace as the default", "<Vornal xmlns='http://www.w3.org/XML/1998/namespace'/>", false},
+    {"xmlns:xmlns", "<Vornal xmlns:xmlns='urn:x'/>", false},
+    {"the xmlns namespace bound to a prefix", "<Vornal xmlns:y='http://www.w3.org/2000/xmlns/'/>", false},
+    {"the xmlns namespace as the default", "<Vornal xmlns='http://www.w3.org/2000/xmlns/'/>", false},
+    {"the prefix xmlns on an element", "<Vornal><xmlns:S/></Vornal>", false},
+    {"an undeclaring xmlns:p", "<Vornal><S xmlns:y=''/></Vornal>", false},
+    {"an undeclaring xmlns:p inside a declaration", "<Vornal xmlns:y='urn:y'><S xmlns:y=''><T/></S></Vornal>", false},
+    {"a declaration written with a reference", "<Vornal xmlns:y='&#117;rn:y'><y:S/></Vornal>", true},
+    {"an element name with two colons", "<Vornal xmlns:a='urn:a'><a:b:c/></Vornal>", false},
+    {"an attribute name with two colons", "<Vornal xmlns:a='urn:a'><S a:b:c='1'/></Vornal>", false},
+    {"an element name starting with a colon", "<Vornal><:S/></Vornal>", false},
+    {"an element name ending with a colon", "<Vornal><S:/></Vornal>", false},
+    {"an attribute name starting with a colon", "<Vornal><S :a='1'/></Vornal>", false},
+    {"an attribute name ending with a colon", "<Vornal><S a:='1'/></Vornal>", false},
+    {"xmlns: alone", "<Vornal><S xmlns:='urn:a'/></Vornal>", false},
+    {"a declaration with two colons", "<Vornal><S xmlns:a:b='urn:a'/></Vornal>", false},
+    {"a local part starting with a digit", "<Vornal xmlns:y='urn:y'><y:1S/></Vornal>", false},
+    {"a local part starting with a hyphen", "<Vornal xmlns:y='urn:y'><S y:-b='1'/></Vornal>", false},
+    {"a local part starting with a full stop", "<Vornal xmlns:y='urn:y'><y:.S/></Vornal>", false},
+    {"a local part with digits inside", "<Vornal xmlns:y='urn:y'><y:S1-2.3/></Vornal>", true},
+    {"prefixes outside start tags are not names",
+     "<Vornal a='y:b'><!--<y:S/>--><![CDATA[<y:S/>]]><?pi <y:S/>?>y:S</Vornal>", true},
+    {"a > inside a value before a prefix", "<Vornal xmlns:y='urn:y'><S a='>' y:b='1'/></Vornal>", true},
+    {"a > inside a value before an undeclared prefix", "<Vornal><S a='>' y:b='1'/></Vornal>", false},
+    {"white space around =", "<Vornal xmlns:y = 'urn:y'\n><y:S\ty:b\r\n=\"1\"/></Vornal>", true},
+};
+
+TEST(XmlLoadGuard, RefusesPrefixesTheParserDoesNotResolve) {
+  DomDocumentPtr document = CreatePlatformDomDocument();
+  ASSERT_NE(document, nullptr);
+  for (const PrefixCase& c : kPrefixCases) {
     SCOPED_TRACE(c.what);
     const OleString text = Ole(c.xml);
     EXPECT_EQ(platform::GuardedXmlText(text).has_value(), c.loads);

@@ -11,9 +11,6 @@ namespace kestrune::differential {
 constexpr std::size_t kWineMaxTextNodeBytes = 10'000'000;
 // Its parser checks duplicate attributes in quadratic time; a few per element
 // stay far from that.
-// It also loads an element whose namespace prefix is not declared, which
-// libxml2 refuses (as MSXML does, with "undeclared namespace prefix"): the
-// generator declares every prefix it writes (XmlGenerator::OpenTag).
 constexpr std::size_t kWineAttributesPerElement = 4;
 
 // What the generator allows itself, well inside the limits above: a run of

@@ -176,14 +176,11 @@ OleString XmlGenerator::Break(OleString text) {
     case 4:
       return text + Units("<Vornal/>");
     case 5:
-      return text.insert(at, Units("</Mismatch>"));
+      return text.insert(at, Units(m_random.Chance(50) ? "</Mismatch>" : "<y:undeclared/>"));
     case 6:
       return text.insert(at, 1, OLECHAR(0));
-    case 7: {
-      // In character data: inside a name it would make a prefix (see wine_limits.h).
-      const std::size_t data = text.find(OLECHAR('>'), at);
-      return text.insert(data == OleString::npos ? text.size() : data + 1, 1, OLECHAR(0xD800));
-    }
+    case 7:
+      return text.insert(at, 1, OLECHAR(0xD800));
     case 8:
       return Units("</Data>") + text + Units("<Data>");
     default:
