@@ -43,7 +43,14 @@ HRESULT GetStatus(CWbxmlConverter& engine, const BYTE* bytes, std::int32_t count
     }
     KESTRUNE_FUZZ_CHECK(idHr == S_OK);
     UniqueBstr xml;
-    KESTRUNE_FUZZ_CHECK(engine.WbxmlToXml(bytes, count, nullptr, xml.Out()) == S_OK);
+    const std::size_t openBefore = engine.OpenElements().size();
+    const HRESULT textHr = engine.WbxmlToXml(bytes, count, nullptr, xml.Out());
+    // The same bytes decoded twice already (their text loads when a Data cut
+    // drops unclosed elements); this decode fails only when the names those
+    // runs left open leave no room under the bound, and then changes nothing.
+    KESTRUNE_FUZZ_CHECK(textHr == S_OK || (textHr == E_FAIL && openBefore > 0 &&
+                                           engine.OpenElements().size() == openBefore && xml.Get() == nullptr));
+    if (textHr != S_OK) return statusHr;
     KESTRUNE_FUZZ_CHECK(xml.Get() != nullptr && IsCleanUtf16(xml.View()));
     ScopedVariant data;
     KESTRUNE_FUZZ_CHECK(engine.ExtractData(bytes, count, data.Get()) == S_OK);
