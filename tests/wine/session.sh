@@ -15,10 +15,12 @@ case $action in
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
       "$wine" wineboot -i </dev/null >/dev/null 2>&1
     fi
-    setsid "$wine" "$build/tests/wine_keeper.exe" </dev/null >/dev/null 2>&1 &
-    # Wait until the keeper shows up in the prefix, at most 30 s.
-    for _ in $(seq 1 60); do
-      if "$wine" cmd /c exit 0 </dev/null >/dev/null 2>&1; then break; fi
+    ready=$build/wine_keeper.ready
+    rm -f "$ready"
+    setsid "$wine" "$build/tests/wine_keeper.exe" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
+    # Wait until the keeper has COM and msxml3 up, at most 60 s.
+    for _ in $(seq 1 120); do
+      [ -f "$ready" ] && break
       sleep 0.5
     done
     ;;
