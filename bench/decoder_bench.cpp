@@ -7,6 +7,7 @@
 
 #include "bench/listing_case.h"
 #include "bench/ratio_report.h"
+#include "dom_backends/platform_dom_document.h"
 #include "engine/wbxml_converter.h"
 
 namespace kestrune::bench {
@@ -14,7 +15,7 @@ namespace {
 
 void Decode(benchmark::State& state) {
   const ListingCase& listing = Listing(static_cast<std::size_t>(state.range(0)));
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const auto count = static_cast<std::int32_t>(listing.wbxml.size());
   for (auto _ : state) {
     UniqueBstr xml;

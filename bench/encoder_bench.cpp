@@ -4,6 +4,7 @@
 
 #include "bench/listing_case.h"
 #include "bench/ratio_report.h"
+#include "dom_backends/platform_dom_document.h"
 #include "engine/dom.h"
 #include "engine/wbxml_converter.h"
 
@@ -16,7 +17,7 @@ double TextBytes(const ListingCase& listing) {
 
 void Encode(benchmark::State& state) {
   const ListingCase& listing = Listing(static_cast<std::size_t>(state.range(0)));
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   for (auto _ : state) {
     ScopedVariant stream;
     if (engine.XmlToWbxml(listing.xml.Get(), stream.Get()) != S_FALSE) {
@@ -31,7 +32,7 @@ BENCHMARK(Encode)->Arg(kSmallFiles)->Arg(kLargeFiles)->Arg(kHugeFiles)->Unit(ben
 // The walk alone: EncodeNode on the listing, loaded once.
 void EncodeWalk(benchmark::State& state) {
   const ListingCase& listing = Listing(static_cast<std::size_t>(state.range(0)));
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   OleString content;
   DomDocument* document = engine.PrepareDocument(listing.xml.View(), &content);
   DomNodePtr root = document == nullptr ? nullptr : document->FirstChild();

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/ole_string.h"
-#include "platform/xml_load_guard.h"
+#include "dom_backends/xml_load_guard.h"
+#include "platform/ole_string.h"
 
 namespace kestrune::bench {
 
@@ -30,7 +30,7 @@ inline OleString Repeated(const std::string& unit, std::size_t size) {
 // One start tag with as many attributes as the guard lets through.
 inline std::string WidestTag(const std::string& prefix, const std::string& quote) {
   std::string tag = "<e";
-  for (int i = 0; i < platform::kMaxAttributes; ++i) tag += " " + prefix + std::to_string(i) + "=" + quote;
+  for (int i = 0; i < dom_backend::kMaxAttributes; ++i) tag += " " + prefix + std::to_string(i) + "=" + quote;
   return tag + "/>";
 }
 
@@ -58,8 +58,8 @@ inline OleString EntityReferences(std::size_t size) { return Repeated("&lt;", si
 inline OleString Comments(std::size_t size) { return Repeated("<!---->", size); }
 inline OleString DeepNesting(std::size_t size) {
   std::string chain;
-  for (int i = 1; i < platform::kMaxElementDepth; ++i) chain += "<e>";
-  for (int i = 1; i < platform::kMaxElementDepth; ++i) chain += "</e>";
+  for (int i = 1; i < dom_backend::kMaxElementDepth; ++i) chain += "<e>";
+  for (int i = 1; i < dom_backend::kMaxElementDepth; ++i) chain += "</e>";
   return Repeated(chain, size);
 }
 

@@ -6,6 +6,7 @@
 
 #include "bench/hostile_shapes.h"
 #include "bench/ratio_report.h"
+#include "dom_backends/platform_dom_document.h"
 #include "engine/dom.h"
 
 namespace kestrune::bench {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "bench/hostile_shapes.h"
+#include "dom_backends/platform_dom_document.h"
 #include "engine/dom.h"
 #include "platform/apartment.h"
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "bench/test_documents.h"
+#include "dom_backends/platform_dom_document.h"
 #include "engine/byte_array.h"
 #include "engine/utf8.h"
 #include "engine/wbxml_converter.h"
@@ -16,7 +17,7 @@ namespace {
 std::unique_ptr<ListingCase> Build(std::size_t files, std::size_t payloadUnits) {
   auto listing = std::make_unique<ListingCase>();
   listing->xml = UniqueBstr::Copy(testdocs::FileListingReply(files, payloadUnits));
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   ScopedVariant stream;
   if (engine.XmlToWbxml(listing->xml.Get(), stream.Get()) != S_FALSE) {
     throw std::runtime_error("XmlToWbxml failed on the generated listing");

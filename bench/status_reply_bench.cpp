@@ -4,6 +4,7 @@
 
 #include "bench/listing_case.h"
 #include "bench/ratio_report.h"
+#include "dom_backends/platform_dom_document.h"
 #include "engine/dom.h"
 #include "engine/wbxml_converter.h"
 
@@ -20,7 +21,7 @@ void GetStatusSequence(benchmark::State& state) {
   const ListingCase& reply = Reply();
   const BYTE* bytes = BytesOf(reply.wbxml);
   const auto count = static_cast<std::int32_t>(reply.wbxml.size());
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   for (auto _ : state) {
     ULONG value = 0;
     ULONG id = 0;

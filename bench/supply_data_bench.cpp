@@ -8,9 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/ratio_report.h"
-#include "engine/automation_holders.h"
+#include "dom_backends/platform_dom_document.h"
 #include "engine/byte_array.h"
 #include "engine/wbxml_converter.h"
+#include "platform/automation_holders.h"
 
 namespace kestrune::bench {
 namespace {
@@ -35,7 +36,7 @@ const UniqueBstr& Fragment() {
 }
 
 void SupplyWholeBlock(benchmark::State& state) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const std::vector<BYTE>& block = Block();
   std::size_t calls = 0;
   for (auto _ : state) {
@@ -74,7 +75,7 @@ BENCHMARK(MemmoveEachRemainder)->Unit(benchmark::kMillisecond);
 // The caller passes the next chunk and one byte more, so that MoreData is set
 // and only that byte comes back.
 void SupplyWindowed(benchmark::State& state) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const std::vector<BYTE>& block = Block();
   for (auto _ : state) {
     for (std::size_t offset = 0; offset < block.size();) {

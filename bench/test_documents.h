@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/ole_string.h"
+#include "platform/ole_string.h"
 
 namespace kestrune::testdocs {
 

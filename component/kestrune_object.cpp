@@ -1,14 +1,15 @@
 #include "component/kestrune_object.h"
 
 #include "component/critical_section_scope.h"
-#include "engine/automation_holders.h"
+#include "dom_backends/platform_dom_document.h"
 #include "engine/byte_array.h"
-#include "engine/errors.h"
+#include "platform/automation_holders.h"
+#include "platform/errors.h"
 
 namespace kestrune {
 namespace {
 
-std::unique_ptr<CWbxmlConverter> MakeEngine() { return std::make_unique<CWbxmlConverter>(); }
+std::unique_ptr<CWbxmlConverter> MakeEngine() { return std::make_unique<CWbxmlConverter>(CreatePlatformDomDocument); }
 
 // An output the next step stores through; a null one ends the call as a
 // caught exception, leaving what earlier steps wrote.

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ole_string.h"
+#include "platform/ole_string.h"
 
 namespace kestrune {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/automation_holders.h"
+#include "platform/automation_holders.h"
 
 namespace kestrune {
 

@@ -1,5 +1,5 @@
 // The DOM parser as the engine sees it. One backend per target lives in
-// platform/: MSXML 3.0 on Windows, libxml2 on Linux. Both give the same tree
+// dom_backends/: MSXML 3.0 on Windows, libxml2 on Linux. Both give the same tree
 // for the same text:
 //  - whitespace-only text nodes are dropped unless xml:space="preserve" applies;
 //  - a text node's Text() is its characters as parsed, references resolved;
@@ -19,8 +19,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/ole_string.h"
 #include "engine/utf8.h"
+#include "platform/ole_string.h"
 
 namespace kestrune {
 
@@ -113,8 +113,5 @@ using DomDocumentPtr = std::unique_ptr<DomDocument>;
 
 // Makes a document, or null when the parser is not available.
 using DomDocumentFactory = std::function<DomDocumentPtr()>;
-
-// The target's own parser.
-DomDocumentPtr CreatePlatformDomDocument();
 
 }  // namespace kestrune

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <map>
 
-#include "engine/ole_string.h"
+#include "platform/ole_string.h"
 
 namespace kestrune {
 

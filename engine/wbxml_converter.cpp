@@ -4,8 +4,6 @@
 
 namespace kestrune {
 
-CWbxmlConverter::CWbxmlConverter() : CWbxmlConverter(CreatePlatformDomDocument) {}
-
 CWbxmlConverter::CWbxmlConverter(const DomDocumentFactory& createDocument) {
   try {
     m_pTagTable = std::make_unique<CTagTable>();

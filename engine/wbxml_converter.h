@@ -10,15 +10,13 @@
 
 #include "engine/byte_array.h"
 #include "engine/dom.h"
-#include "engine/ole_string.h"
 #include "engine/tag_table.h"
+#include "platform/ole_string.h"
 
 namespace kestrune {
 
 class CWbxmlConverter {
  public:
-  // The target's DOM document.
-  CWbxmlConverter();
   // A document from createDocument; a null result leaves the engine without one.
   explicit CWbxmlConverter(const DomDocumentFactory& createDocument);
   ~CWbxmlConverter();

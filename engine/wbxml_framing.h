@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/ole_string.h"
+#include "platform/ole_string.h"
 
 namespace kestrune::wbxml {
 

@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/automation_holders.h"
-#include "engine/errors.h"
 #include "engine/utf8.h"
 #include "engine/wbxml_converter.h"
 #include "engine/wbxml_framing.h"
 #include "engine/xml_escape.h"
 #include "engine/xml_text_buffer.h"
+#include "platform/automation_holders.h"
+#include "platform/errors.h"
 
 namespace kestrune {
 namespace {

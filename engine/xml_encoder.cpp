@@ -7,9 +7,9 @@
 #include <new>
 #include <vector>
 
-#include "engine/errors.h"
 #include "engine/wbxml_converter.h"
 #include "engine/wbxml_framing.h"
+#include "platform/errors.h"
 
 namespace kestrune {
 namespace {

@@ -8,11 +8,11 @@
 #include <iterator>
 #include <string>
 
-#include "engine/automation_holders.h"
 #include "engine/byte_array.h"
 #include "engine/utf8.h"
 #include "examples/create_kestrune.h"
 #include "platform/apartment.h"
+#include "platform/automation_holders.h"
 
 namespace kestrune::example {
 namespace {

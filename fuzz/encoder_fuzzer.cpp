@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine/errors.h"
 #include "engine/utf8.h"
 #include "engine/wbxml_converter.h"
 #include "engine/wbxml_framing.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/errors.h"
 
 namespace kestrune::fuzz {
 namespace {

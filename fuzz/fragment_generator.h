@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench/test_documents.h"
-#include "engine/ole_string.h"
 #include "engine/tag_table.h"
+#include "platform/ole_string.h"
 
 namespace kestrune::fuzz {
 

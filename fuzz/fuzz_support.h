@@ -8,11 +8,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/automation_holders.h"
+#include "dom_backends/platform_dom_document.h"
 #include "engine/byte_array.h"
-#include "engine/ole_string.h"
 #include "engine/wbxml_converter.h"
 #include "platform/apartment.h"
+#include "platform/automation_holders.h"
+#include "platform/ole_string.h"
 
 namespace kestrune::fuzz {
 
@@ -49,7 +50,7 @@ class EngineScope {
   static void Renew() {
     State& state = Carried();
     state.engine.reset();
-    state.engine = std::make_unique<CWbxmlConverter>();
+    state.engine = std::make_unique<CWbxmlConverter>(CreatePlatformDomDocument);
     const CTagTable* table = state.engine->TagTable();
     state.freshTableSize = table == nullptr ? 0 : table->Size();
   }

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/errors.h"
 #include "engine/wbxml_converter.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/errors.h"
 
 namespace kestrune::fuzz {
 namespace {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
 #include "engine/utf8.h"
 #include "engine/wbxml_converter.h"
 #include "engine/wbxml_framing.h"
 #include "fuzz/fragment_generator.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/errors.h"
 
 namespace kestrune::fuzz {
 namespace {

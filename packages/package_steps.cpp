@@ -4,10 +4,10 @@
 #include <new>
 #include <stdexcept>
 
-#include "engine/automation_holders.h"
 #include "engine/byte_array.h"
 #include "engine/wbxml_framing.h"
 #include "packages/decimal_text.h"
+#include "platform/automation_holders.h"
 
 namespace kestrune::packages {
 namespace {

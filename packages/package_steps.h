@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "engine/errors.h"
 #include "engine/wbxml_converter.h"
+#include "platform/errors.h"
 
 namespace kestrune::packages {
 

@@ -1,6 +1,6 @@
-#include "engine/automation_holders.h"
 #include "packages/decimal_text.h"
 #include "packages/package_steps.h"
+#include "platform/automation_holders.h"
 
 namespace kestrune {
 namespace {

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/automation_holders.h"
 #include "packages/package_steps.h"
 #include "packages/supply_data_payload.h"
+#include "platform/automation_holders.h"
 
 namespace kestrune {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/automation_holders.h"
 #include "engine/byte_array.h"
 #include "packages/package_steps.h"
+#include "platform/automation_holders.h"
 
 namespace kestrune::packages {
 namespace {

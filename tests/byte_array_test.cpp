@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/automation_holders.h"
+#include "platform/automation_holders.h"
 #include "test_support.h"
 
 namespace kestrune {

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
+#include "dom_backends/platform_dom_document.h"
 #include "engine/wbxml_converter.h"
+#include "platform/errors.h"
 #include "tests/test_support.h"
 
 namespace kestrune {
@@ -92,7 +93,7 @@ const DecodeCase kDecodeCases[] = {
 class DecodeTable : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTable, GivesTextAndOpenElements) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const Decoded decoded = Decode(engine, Hex(GetParam().wbxml));
   EXPECT_EQ(decoded.hr, S_OK);
   EXPECT_EQ(decoded.text, OleString(GetParam().xml));
@@ -103,14 +104,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecodeTable, testing::ValuesIn(kDecodeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Decoder, LongTextIsTakenWholeAndScanningResumesAfterIt) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const ByteString text(200, 'x');
   EXPECT_EQ(Decode(engine, Stream("C3 81 48") + text + Hex("0B")).text,
             OleString(200, 'x') + OLESTR("<Vornal/>"));
 }
 
 TEST(Decoder, CountOfZeroOrLessGivesEmptyText) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const ByteString bytes = Stream("0B");
   for (std::int32_t count : {0, -1}) {
     UniqueBstr text;
@@ -121,7 +122,7 @@ TEST(Decoder, CountOfZeroOrLessGivesEmptyText) {
 }
 
 TEST(Decoder, OpenElementsCarryOverToTheNextRun) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   EXPECT_EQ(Decode(engine, Stream("4B 55")).text, OLESTR("<Vornal><Files>"));
   EXPECT_EQ(engine.OpenElements(), (Stack{"Vornal", "Files"}));
   EXPECT_EQ(Decode(engine, Hex("54 01 01")).text, OLESTR("<File></File></Files>"));
@@ -130,7 +131,7 @@ TEST(Decoder, OpenElementsCarryOverToTheNextRun) {
 }
 
 TEST(Decoder, TokenZeroNamesTheSmallestRecordedName) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   EXPECT_EQ(Decode(engine, Stream("00")).text, OLESTR(""));
   engine.TagTable()->TokenOf(OLESTR("Zeta"));
   EXPECT_EQ(Decode(engine, Stream("40 C3 01 41 01 00")).text, OLESTR("<Zeta>A</Zeta><Zeta/>"));
@@ -139,7 +140,7 @@ TEST(Decoder, TokenZeroNamesTheSmallestRecordedName) {
 }
 
 TEST(Decoder, NullTextOutputRaises) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const ByteString bytes = Stream("0B");
   EXPECT_THROW(engine.WbxmlToXml(Data(bytes), static_cast<std::int32_t>(bytes.size()), nullptr, nullptr),
                HResultException);
@@ -148,7 +149,7 @@ TEST(Decoder, NullTextOutputRaises) {
 // Data capture.
 
 TEST(DecoderData, PayloadIsCaptured) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   ScopedVariant data;
   const Decoded decoded = Decode(engine, Stream("4B 4C C3 03 0A 0B 0C 01 01"), data.Get());
   EXPECT_EQ(decoded.text, OLESTR("<Vornal><Data></Data></Vornal>"));
@@ -156,21 +157,21 @@ TEST(DecoderData, PayloadIsCaptured) {
 }
 
 TEST(DecoderData, LastPayloadWins) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   ScopedVariant data;
   Decode(engine, Stream("4B 4C C3 02 AA BB 01 4C C3 01 CC 01 01"), data.Get());
   EXPECT_EQ(ToHex(BytesOf(data.Ref())), "CC");
 }
 
 TEST(DecoderData, EmptyPayloadGivesEmptyArray) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   ScopedVariant data;
   Decode(engine, Stream("4B 4C C3 00 01 01"), data.Get());
   EXPECT_EQ(BytesOf(data.Ref()), "");
 }
 
 TEST(DecoderData, ZeroBytesOfThePayloadAreUntouched) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   ScopedVariant data;
   const Decoded decoded = Decode(engine, Stream("4B 7C C3 01 00 01 4C C3 04 00 41 00 00 01 01"), data.Get());
   EXPECT_EQ(decoded.text, OLESTR("<Vornal><Value>\xFFFD</Value><Data></Data></Vornal>"));
@@ -179,7 +180,7 @@ TEST(DecoderData, ZeroBytesOfThePayloadAreUntouched) {
 
 TEST(DecoderData, VariantUntouchedWithoutPayload) {
   for (const char* body : {"4B 5A C3 02 31 32 01 01", "0C C3 01 41", "4B 4C 01 01"}) {
-    CWbxmlConverter engine;
+    CWbxmlConverter engine(CreatePlatformDomDocument);
     ScopedVariant data;
     data.Get()->vt = VT_I4;
     data.Get()->lVal = 7;
@@ -202,7 +203,7 @@ const char* const kTruncatedStreams[] = {
 
 TEST(DecoderTruncatedOpaque, RunFailsAndChangesNothing) {
   for (const char* stream : kTruncatedStreams) {
-    CWbxmlConverter engine;
+    CWbxmlConverter engine(CreatePlatformDomDocument);
     Decode(engine, Stream("4B"));
     ScopedVariant data;
     data.Get()->vt = VT_I4;
@@ -232,7 +233,7 @@ TEST(DecoderTruncatedPrefixes, DecodeWithinTheInput) {
     for (std::size_t size = 0; size <= stream.size(); ++size) {
       const auto prefix = std::make_unique<BYTE[]>(size);
       std::copy(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(size), prefix.get());
-      CWbxmlConverter engine;
+      CWbxmlConverter engine(CreatePlatformDomDocument);
       for (int pass = 0; pass < 2; ++pass) {
         ScopedVariant data;
         UniqueBstr text;
@@ -282,7 +283,7 @@ void ExpectRefused(CWbxmlConverter& engine, const ByteString& bytes, const std::
 
 TEST(DecoderOpenElements, RunFillsTheStackToTheBoundAndNoFurther) {
   EXPECT_EQ(kMaxOpen, 256u);
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const Decoded full = Decode(engine, Stream("") + Repeated("4B", kMaxOpen));
   EXPECT_EQ(full.hr, S_OK);
   EXPECT_EQ(full.text, Utf16(RepeatedText("<Vornal>", kMaxOpen)));
@@ -304,7 +305,7 @@ TEST(DecoderOpenElements, RunFillsTheStackToTheBoundAndNoFurther) {
 }
 
 TEST(DecoderOpenElements, RunThatWouldOpenOneTooManyChangesNothing) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   ExpectRefused(engine, Stream("") + Repeated("4B", kMaxOpen + 1), "fresh engine");
   EXPECT_TRUE(engine.OpenElements().empty());
   // Depth counts, not the number of elements: closes in between make room.
@@ -315,7 +316,7 @@ TEST(DecoderOpenElements, RunThatWouldOpenOneTooManyChangesNothing) {
 }
 
 TEST(DecoderOpenElements, BoundHoldsAcrossTwoRuns) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   EXPECT_EQ(Decode(engine, Stream("") + Repeated("4B", 200)).hr, S_OK);
   ExpectRefused(engine, Repeated("55", kMaxOpen - 200 + 1), "second run one past the bound");
   EXPECT_EQ(engine.OpenElements().size(), 200u);
@@ -331,7 +332,7 @@ TEST(DecoderOpenElements, BoundHoldsAcrossTwoRuns) {
 }
 
 TEST(DecoderOpenElements, OpenElementStepRaisesAtTheBound) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   for (std::size_t i = 0; i < kMaxOpen; ++i) ASSERT_EQ(engine.OpenElement(0x4B), "<Vornal>");
   EXPECT_THROW(engine.OpenElement(0x55), HResultException);
   EXPECT_EQ(engine.OpenElements(), Stack(kMaxOpen, "Vornal"));
@@ -345,8 +346,8 @@ TEST(DecoderOpenElements, OpenElementStepRaisesAtTheBound) {
 // The steps on their own: the same code as a run, so they agree with it.
 
 TEST(DecoderSteps, StepsAgreeWithRuns) {
-  CWbxmlConverter steps;
-  CWbxmlConverter runs;
+  CWbxmlConverter steps(CreatePlatformDomDocument);
+  CWbxmlConverter runs(CreatePlatformDomDocument);
   const BYTE tokens[] = {0x4B, 0x0C, 0x7E, 0x40, 0x00, 0xCB, 0x4C, 0x15};
   for (const BYTE token : tokens) {
     const ByteString bytes(1, static_cast<char>(token));
@@ -363,7 +364,7 @@ TEST(DecoderSteps, StepsAgreeWithRuns) {
 }
 
 TEST(DecoderSteps, OpenElementWritesTagsAndPushesWithContent) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   EXPECT_EQ(engine.OpenElement(0x0C), "<Data/>");
   EXPECT_TRUE(engine.OpenElements().empty());
   EXPECT_EQ(engine.OpenElement(0x7E), "");

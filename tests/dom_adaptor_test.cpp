@@ -1,5 +1,6 @@
 // The DOM adaptor: the same texts give the same trees and answers on every
 // target's backend.
+#include "dom_backends/platform_dom_document.h"
 #include "engine/dom.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,10 @@
 #include <map>
 #include <string>
 
-#include "engine/errors.h"
 #include "engine/utf8.h"
 #include "engine/wbxml_converter.h"
 #include "engine/wbxml_framing.h"
+#include "platform/errors.h"
 #include "tests/test_support.h"
 
 namespace kestrune {
@@ -269,7 +270,7 @@ const WhiteSpaceCase kWhiteSpaceCases[] = {
 };
 
 TEST_F(DomAdaptor, WhiteSpaceGivesTheSameTreeTextAndBytes) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   for (const WhiteSpaceCase& c : kWhiteSpaceCases) {
     SCOPED_TRACE(Escaped(c.xml));
     ASSERT_TRUE(m_document->LoadXml(c.xml));

@@ -4,8 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "engine/errors.h"
+#include "dom_backends/platform_dom_document.h"
 #include "engine/wbxml_converter.h"
+#include "platform/errors.h"
 #include "tests/test_support.h"
 
 namespace kestrune {
@@ -108,7 +109,7 @@ const EncodeCase kEncodeCases[] = {
 class EncodeTable : public testing::TestWithParam<EncodeCase> {};
 
 TEST_P(EncodeTable, GivesStream) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const Encoded encoded = Encode(engine, GetParam().xml);
   EXPECT_EQ(encoded.hr, S_FALSE);
   EXPECT_EQ(encoded.hex, Stream(GetParam().body));
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EncodeTable, testing::ValuesIn(kEncodeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Encoder, ReadsBstrUpToItsFirstZero) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const OLECHAR text[] = OLESTR("<Vornal/>\0<Broken");
   EXPECT_EQ(Encode(engine, OleStringView(text, sizeof(text) / sizeof(OLECHAR) - 1)).hex, Stream("0B"));
 }
@@ -126,7 +127,7 @@ TEST(Encoder, ReadsBstrUpToItsFirstZero) {
 // The tags are found at every position, and only before the first zero.
 TEST(Encoder, FindsDataTagsWhereverTheyStandBeforeTheFirstZero) {
   for (std::size_t spaces = 0; spaces < 80; ++spaces) {
-    CWbxmlConverter engine;
+    CWbxmlConverter engine(CreatePlatformDomDocument);
     const OleString pad(spaces, ' ');
     const OleString cut = OLESTR("<Vornal>") + pad + OLESTR("<Data>abc") + pad + OLESTR("</Data></Vornal>");
     EXPECT_EQ(Encode(engine, cut).hex, Stream("4B 4C C3 " + ToHex(std::string(1, static_cast<char>(3 + spaces))) +
@@ -160,7 +161,7 @@ TEST(EncoderDocument, DocumentElementPassesOverWhatStandsAroundIt) {
 
 // More names than the walk remembers at once, each met several times.
 TEST(Encoder, EveryElementGetsTheTokenOfItsName) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   OleString xml = OLESTR("<Vornal><Data>x</Data>");
   std::string body = "4B 4C C3 01 01 01";
   for (int round = 0; round < 3; ++round) {
@@ -177,13 +178,13 @@ TEST(Encoder, EveryElementGetsTheTokenOfItsName) {
 }
 
 TEST(Encoder, LongTextHasTwoByteLength) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const OleString xml = OLESTR("<Name>") + OleString(200, 'x') + OLESTR("</Name>");
   EXPECT_EQ(Encode(engine, xml).hex, Stream("64 C3 81 48 " + ToHex(std::string(200, 'x')) + " 01"));
 }
 
 TEST(Encoder, UnknownNameIsRecorded) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   Encode(engine, OLESTR("<Vornal><Foo/></Vornal>"));
   EXPECT_EQ(engine.TagTable()->Size(), 58u);
   ASSERT_NE(engine.TagTable()->NameOf(0x00), nullptr);
@@ -204,7 +205,7 @@ const OLECHAR* const kUnloadable[] = {
 
 TEST(EncoderFailure, UnloadableTextFailsAndLeavesOutUntouched) {
   for (const OLECHAR* xml : kUnloadable) {
-    CWbxmlConverter engine;
+    CWbxmlConverter engine(CreatePlatformDomDocument);
     ScopedVariant out;
     out.Get()->vt = VT_I4;
     out.Get()->lVal = 7;
@@ -215,14 +216,14 @@ TEST(EncoderFailure, UnloadableTextFailsAndLeavesOutUntouched) {
 }
 
 TEST(EncoderFailure, NullTextFails) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   ScopedVariant out;
   EXPECT_EQ(engine.XmlToWbxml(nullptr, out.Get()), E_FAIL);
   EXPECT_EQ(out.Ref().vt, VT_EMPTY);
 }
 
 TEST(EncoderFailure, FailedLoadKeepsTheDocumentForTheNextText) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   for (const OLECHAR* xml : kUnloadable) {
     EXPECT_EQ(Encode(engine, xml).hr, E_FAIL);
     ASSERT_NE(engine.Document(), nullptr);
@@ -240,7 +241,7 @@ TEST(EncoderFailure, EngineWithoutDocumentFailsEveryTime) {
 }
 
 TEST(EncoderFailure, NullOutputRaises) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   EXPECT_THROW(engine.XmlToWbxml(test::Bstr("<Vornal/>").Get(), nullptr), HResultException);
 }
 
@@ -283,7 +284,7 @@ class TextNode : public FailingNode {
 };
 
 TEST(EncoderText, UnpairedSurrogateBecomesReplacementCharacter) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   TextNode node(OleString(OLESTR("a")) + OLECHAR(0xD800) + OLESTR("b") + OLECHAR(0xDC00));
   EXPECT_EQ(ToHex(engine.EncodeNode(node, 0)), "C3 08 61 EF BF BD 62 EF BF BD");
 }
@@ -314,7 +315,7 @@ OleString RootChildName(CWbxmlConverter& engine) {
 }
 
 TEST(PrepareDocument, CutsDataContentIntoThePlace) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   OleString content;
   ASSERT_NE(engine.PrepareDocument(OLESTR("<Vornal><Data>a<b</Data></Vornal>"), &content), nullptr);
   EXPECT_EQ(content, OLESTR("a<b"));
@@ -325,7 +326,7 @@ TEST(PrepareDocument, CutsDataContentIntoThePlace) {
 }
 
 TEST(PrepareDocument, WithoutThePairLeavesThePlaceAlone) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   OleString content = OLESTR("kept");
   EXPECT_NE(engine.PrepareDocument(OLESTR("<Vornal><ID/></Vornal>"), &content), nullptr);
   EXPECT_EQ(content, OLESTR("kept"));
@@ -333,7 +334,7 @@ TEST(PrepareDocument, WithoutThePairLeavesThePlaceAlone) {
 }
 
 TEST(PrepareDocument, RefusalsLoadNothingAndKeepTheDocument) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   ASSERT_NE(engine.PrepareDocument(OLESTR("<Vornal><Execute/></Vornal>"), nullptr), nullptr);
   EXPECT_EQ(engine.PrepareDocument(OLESTR("<Vornal><Data></Data></Vornal>"), nullptr), nullptr);
   OleString content = OLESTR("kept");
@@ -343,7 +344,7 @@ TEST(PrepareDocument, RefusalsLoadNothingAndKeepTheDocument) {
 }
 
 TEST(EncodeNodeLength, EveryDataElementTakesThePlaceholderLength) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   DomDocument* document = engine.PrepareDocument(OLESTR("<Vornal><Data/><Name>x</Name></Vornal>"), nullptr);
   ASSERT_NE(document, nullptr);
   DomNodePtr root = document->FirstChild();
@@ -382,7 +383,7 @@ TEST(RoundTrip, EncodeThenDecodeGivesTheTextBack) {
       DeepDocument(),
   };
   for (const OleString& xml : documents) {
-    CWbxmlConverter engine;
+    CWbxmlConverter engine(CreatePlatformDomDocument);
     ScopedVariant wbxml;
     ASSERT_EQ(engine.XmlToWbxml(Text(xml).Get(), wbxml.Get()), S_FALSE) << test::Ascii(xml);
     const ByteString bytes = BytesOf(wbxml.Ref());

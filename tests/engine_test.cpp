@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/errors.h"
+#include "dom_backends/platform_dom_document.h"
+#include "platform/errors.h"
 
 namespace kestrune {
 namespace {
 
 TEST(Engine, NewEngineHasTableEmptyStackAndDocument) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   ASSERT_NE(engine.TagTable(), nullptr);
   EXPECT_EQ(engine.TagTable()->Size(), 57u);
   EXPECT_TRUE(engine.OpenElements().empty());
@@ -27,8 +28,8 @@ TEST(Engine, FactoryThatThrowsLeavesNoDocument) {
 }
 
 TEST(Engine, EnginesHaveSeparateTables) {
-  CWbxmlConverter first;
-  CWbxmlConverter second;
+  CWbxmlConverter first(CreatePlatformDomDocument);
+  CWbxmlConverter second(CreatePlatformDomDocument);
   first.TagTable()->TokenOf(OLESTR("Zeta"));
   EXPECT_EQ(first.TagTable()->Size(), 58u);
   EXPECT_EQ(second.TagTable()->Size(), 57u);

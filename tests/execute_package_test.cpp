@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "engine/errors.h"
+#include "dom_backends/platform_dom_document.h"
 #include "engine/wbxml_converter.h"
+#include "platform/errors.h"
 #include "tests/failing_byte_array_store.h"
 #include "tests/fault_injecting_dom.h"
 #include "tests/test_support.h"
@@ -54,7 +55,7 @@ const PackageCase kPackageCases[] = {
 class PackageTable : public testing::TestWithParam<PackageCase> {};
 
 TEST_P(PackageTable, GivesPackageAndSFalse) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   ScopedVariant out;
   ASSERT_EQ(Build(engine, GetParam(), out.Get()), S_FALSE);
   EXPECT_EQ(ToHex(BytesOf(out.Ref())), ToHex(Hex(GetParam().package)));
@@ -75,7 +76,7 @@ void ExpectSentinel(const VARIANT& variant) {
 }
 
 TEST(ExecutePackage, MalformedCommandFailsAndLaterBuildsWork) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   VARIANT out;
   SetSentinel(&out);
   EXPECT_EQ(engine.BuildExecutePackage(Bstr("<Install>").Get(), &out), E_FAIL);
@@ -107,7 +108,7 @@ TEST(ExecutePackage, BuildersCatchDomExceptions) {
 }
 
 TEST(ExecutePackage, FailingStoreLeavesOutputUntouched) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   test::FailingByteArrayStore failing(0);
   VARIANT out;
   SetSentinel(&out);
@@ -117,7 +118,7 @@ TEST(ExecutePackage, FailingStoreLeavesOutputUntouched) {
 }
 
 TEST(ExecutePackage, NullOutputIsCaughtException) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   EXPECT_EQ(engine.BuildExecutePackage(Bstr("<ListDataOwners/>").Get(), nullptr), E_CAUGHT_EXCEPTION);
   EXPECT_EQ(engine.BuildGetStatusPackage(0, nullptr), E_CAUGHT_EXCEPTION);
 }

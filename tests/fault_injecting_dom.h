@@ -5,8 +5,9 @@
 #include <memory>
 #include <utility>
 
+#include "dom_backends/platform_dom_document.h"
 #include "engine/dom.h"
-#include "engine/errors.h"
+#include "platform/errors.h"
 
 namespace kestrune::test {
 

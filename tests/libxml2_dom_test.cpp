@@ -2,6 +2,7 @@
 // and then corrupts its tree, so they run on Linux only.
 #include <gtest/gtest.h>
 
+#include "dom_backends/platform_dom_document.h"
 #include "engine/dom.h"
 #include "tests/test_support.h"
 

@@ -8,8 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "dom_backends/platform_dom_document.h"
 #include "engine/dom.h"
-#include "engine/errors.h"
+#include "platform/errors.h"
 
 namespace kestrune {
 namespace {

@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "engine/errors.h"
+#include "dom_backends/platform_dom_document.h"
 #include "engine/wbxml_converter.h"
+#include "platform/errors.h"
 #include "tests/failing_byte_array_store.h"
 #include "tests/fault_injecting_dom.h"
 #include "tests/test_support.h"
@@ -36,7 +37,7 @@ const RequestCase kRequestCases[] = {
 class RequestTable : public testing::TestWithParam<RequestCase> {};
 
 TEST_P(RequestTable, GivesPackageAndSFalse) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const RequestCase& c = GetParam();
   const UniqueBstr xml = c.xml == nullptr ? UniqueBstr() : Bstr(c.xml);
   ScopedVariant out;
@@ -48,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(RequestData, RequestTable, testing::ValuesIn(kRequestCa
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RequestDataPackage, TextThatDoesNotLoadFailsWithOutputUntouched) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   for (const char* xml : {"<SID><Data>1</Data></SID>", "<SID>7"}) {
     VARIANT out;
     out.vt = VT_I4;
@@ -60,7 +61,7 @@ TEST(RequestDataPackage, TextThatDoesNotLoadFailsWithOutputUntouched) {
 }
 
 TEST(RequestDataPackage, FailingStoreFails) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   test::FailingByteArrayStore failing(0);
   ScopedVariant out;
   EXPECT_EQ(engine.BuildRequestDataPackage(Bstr("<SID>7</SID>").Get(), 3, out.Get()), E_FAIL);

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
+#include "dom_backends/platform_dom_document.h"
 #include "engine/wbxml_converter.h"
 #include "packages/decimal_text.h"
+#include "platform/errors.h"
 #include "tests/fault_injecting_dom.h"
 #include "tests/test_support.h"
 
@@ -88,7 +89,7 @@ const ReplyCase kReplyCases[] = {
 class ReplyTable : public testing::TestWithParam<ReplyCase> {};
 
 TEST_P(ReplyTable, ReadsProgressAndId) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const Read status = TaskStatus(engine, GetParam().reply);
   EXPECT_EQ(status.hr, GetParam().status.hr);
   EXPECT_EQ(status.value, GetParam().status.value);
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(StatusReply, ReplyTable, testing::ValuesIn(kReplyCases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StatusReply, ChildNameIsMatchedExactly) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   // The encoder records the unknown name, which the decoder then gives token 0x40.
   ScopedVariant recorded;
   ASSERT_EQ(engine.XmlToWbxml(UniqueBstr::Copy(OLESTR("<x.y-z_1/>")).Get(), recorded.Get()), S_FALSE);
@@ -112,7 +113,7 @@ TEST(StatusReply, ChildNameIsMatchedExactly) {
 }
 
 TEST(StatusReply, GoodReplyReadsAfterOneThatDidNotLoad) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const ByteString good = Reply(kId7 + InstallWithValue("50"));
   const ByteString truncated = good.substr(0, good.size() - 1);
   EXPECT_EQ(TaskStatus(engine, truncated).hr, E_FAIL);
@@ -126,7 +127,7 @@ TEST(StatusReply, GoodReplyReadsAfterOneThatDidNotLoad) {
 }
 
 TEST(StatusReply, ExtractDataCapturesThePayload) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const ByteString withData =
       Reply(kId7 + Hex("5C 6C 68 7C") + Opaque("50") + Hex("01 01 01 4C C3 03 0A 0B 0C 01 01"));
   EXPECT_EQ(TaskStatus(engine, withData).value, 50u);
@@ -169,7 +170,7 @@ ByteString DeepReply(std::size_t depth) {
 }
 
 TEST(StatusReply, ReplyAsDeepAsTheStackReads) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const ByteString reply = DeepReply(CWbxmlConverter::kMaxOpenElements);
   const Read status = TaskStatus(engine, reply);
   EXPECT_EQ(status.hr, S_OK);
@@ -189,7 +190,7 @@ TEST(StatusReply, ReplyAsDeepAsTheStackReads) {
 // stack is left as it was, call after call.
 TEST(StatusReply, ReplyDeeperThanTheStackFailsAndChangesNothing) {
   for (const std::size_t carried : {0, 1}) {
-    CWbxmlConverter engine;
+    CWbxmlConverter engine(CreatePlatformDomDocument);
     if (carried == 1) {
       ASSERT_EQ(engine.OpenElement(0x55), "<Files>");
     }

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
+#include "dom_backends/platform_dom_document.h"
 #include "engine/wbxml_converter.h"
+#include "platform/errors.h"
 #include "tests/failing_byte_array_store.h"
 #include "tests/fault_injecting_dom.h"
 #include "tests/test_support.h"
@@ -39,7 +40,7 @@ Supplied Supply(CWbxmlConverter& engine, const char* xml, ULONG id, ULONG maxObj
 }
 
 TEST(SupplyDataPackage, WorkedExampleHandsTheRemainderBackInTheCallersArray) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   ScopedVariant data;
   SetBytes(data.Get(), Hex("AA BB CC DD EE"));
   SAFEARRAY* const callersArray = data.Ref().parray;
@@ -102,7 +103,7 @@ class SplitTable : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitTable, CarriesChunkAndHandsBackTheRest) {
   const SplitCase& c = GetParam();
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const ByteString payload = Payload(c.payloadSize);
   ScopedVariant data;
   if (c.payloadSize > 0) SetBytes(data.Get(), payload);
@@ -205,7 +206,7 @@ TEST_P(PlaceholderTable, ChunkGoesUnderSidData) {
     for (const bool split : {false, true}) {
       const std::string where = std::to_string(chunk) + (split ? " split" : "");
       const OleString lookAlike = LookAlike(chunk);
-      CWbxmlConverter engine;
+      CWbxmlConverter engine(CreatePlatformDomDocument);
       const ByteString payload = Payload(chunk + (split ? 3 : 0));
       ScopedVariant data;
       SetBytes(data.Get(), payload);
@@ -249,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(SupplyData, PlaceholderTable, testing::ValuesIn(kPlaceh
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SupplyDataPackage, LookAlikeBeforeSidKeepsTheValueText) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   const ByteString payload = Payload(200);
   ScopedVariant data;
   SetBytes(data.Get(), payload);
@@ -267,7 +268,7 @@ TEST(SupplyDataPackage, LookAlikeBeforeSidKeepsTheValueText) {
 // windowed, each call is given at most the next chunk and one byte more.
 std::vector<ByteString> SendAll(const ByteString& payload, ULONG maxObjSize, bool windowed) {
   const std::size_t limit = maxObjSize - 256;
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   std::vector<ByteString> packages;
   std::size_t sent = 0;
   ScopedVariant data;
@@ -339,7 +340,7 @@ const RefusedCase kRefusedCases[] = {
 class RefusedTable : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedTable, FailsWithDataAndPackageUntouched) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   ScopedVariant data;
   SetBytes(data.Get(), Hex("AA BB CC DD EE"));
   const CallersData before = Snapshot(data.Ref());
@@ -427,7 +428,7 @@ TEST(SupplyDataPackage, ArraysThatCannotShrinkInPlaceGetANewRemainder) {
       {"FixedSize", VT_UI1, 0, 5, true, "DD EE"},
   };
   for (const Case& c : cases) {
-    CWbxmlConverter engine;
+    CWbxmlConverter engine(CreatePlatformDomDocument);
     ScopedVariant data;
     SetArray(data.Get(), c.type, c.lowerBound, c.elements, Hex("AA BB CC DD EE"));
     if (c.fixedSize) data.Get()->parray->fFeatures |= FADF_FIXEDSIZE;
@@ -443,7 +444,7 @@ TEST(SupplyDataPackage, ArraysThatCannotShrinkInPlaceGetANewRemainder) {
 
 TEST(SupplyDataPackage, RemainderNotStoredRestoresTheCallersBytes) {
   for (const bool fixedSize : {false, true}) {
-    CWbxmlConverter engine;
+    CWbxmlConverter engine(CreatePlatformDomDocument);
     ScopedVariant data;
     SetArray(data.Get(), VT_UI1, fixedSize ? 0 : 5, 5, Hex("AA BB CC DD EE"));
     if (fixedSize) data.Get()->parray->fFeatures |= FADF_FIXEDSIZE;
@@ -458,7 +459,7 @@ TEST(SupplyDataPackage, RemainderNotStoredRestoresTheCallersBytes) {
 }
 
 TEST(SupplyDataPackage, LockedArrayIsRefusedUntouched) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   ScopedVariant data;
   SetBytes(data.Get(), Hex("AA BB CC DD EE"));
   const CallersData before = Snapshot(data.Ref());
@@ -473,7 +474,7 @@ TEST(SupplyDataPackage, LockedArrayIsRefusedUntouched) {
 }
 
 TEST(SupplyDataPackage, EmptyByteArrayIsReleased) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   ScopedVariant data;
   SetBytes(data.Get(), ByteString());
   const Supplied supplied = Supply(engine, "<SID>7</SID>", 0, 259, data.Get());
@@ -483,7 +484,7 @@ TEST(SupplyDataPackage, EmptyByteArrayIsReleased) {
 }
 
 TEST(SupplyDataPackage, NullPointersRaiseAndLoseNothing) {
-  CWbxmlConverter engine;
+  CWbxmlConverter engine(CreatePlatformDomDocument);
   ScopedVariant data;
   SetBytes(data.Get(), Hex("AA BB CC DD EE"));
   const UniqueBstr xml = Bstr("<SID>7</SID>");

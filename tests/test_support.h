@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/automation_holders.h"
 #include "engine/byte_array.h"
-#include "engine/ole_string.h"
+#include "platform/automation_holders.h"
+#include "platform/ole_string.h"
 
 namespace kestrune::test {
 

@@ -1,12 +1,13 @@
 // The check before every load, alone and through each target's backend:
 // elements with more attributes than the parsers handle in linear time, and
 // namespace prefixes the parser would not resolve.
-#include "platform/xml_load_guard.h"
+#include "dom_backends/xml_load_guard.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "dom_backends/platform_dom_document.h"
 #include "engine/dom.h"
 
 namespace kestrune {
@@ -48,7 +49,7 @@ TEST(XmlLoadGuard, RefusesElementsWithMoreThan256Attributes) {
   for (const AttributeCase& c : kAttributeCases) {
     SCOPED_TRACE(c.what);
     const OleString text = Ole(c.xml);
-    EXPECT_EQ(platform::GuardedXmlText(text).has_value(), c.loads);
+    EXPECT_EQ(dom_backend::GuardedXmlText(text).has_value(), c.loads);
     EXPECT_EQ(document->LoadXml(text), c.loads);
   }
 }
@@ -121,7 +122,7 @@ TEST(XmlLoadGuard, RefusesPrefixesTheParserDoesNotResolve) {
   for (const PrefixCase& c : kPrefixCases) {
     SCOPED_TRACE(c.what);
     const OleString text = Ole(c.xml);
-    EXPECT_EQ(platform::GuardedXmlText(text).has_value(), c.loads);
+    EXPECT_EQ(dom_backend::GuardedXmlText(text).has_value(), c.loads);
     EXPECT_EQ(document->LoadXml(text), c.loads);
   }
 }
@@ -131,7 +132,7 @@ TEST(XmlLoadGuard, MarkupThatIsNotAStartTagHoldsNoAttributes) {
   for (const std::string& xml : {"<e><!--" + many + "--></e>", "<e><![CDATA[" + many + "]]></e>",
                                  "<?p" + many + "?><e/>", "<e>" + many + "</e>"}) {
     SCOPED_TRACE(xml.substr(0, 20));
-    EXPECT_TRUE(platform::GuardedXmlText(Ole(xml)).has_value());
+    EXPECT_TRUE(dom_backend::GuardedXmlText(Ole(xml)).has_value());
   }
 }
 
@@ -149,7 +150,7 @@ TEST(XmlLoadGuard, CountsTheElementsOfTheText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.xml);
     std::size_t elements = 0;
-    ASSERT_TRUE(platform::GuardedXmlText(Ole(c.xml), &elements).has_value());
+    ASSERT_TRUE(dom_backend::GuardedXmlText(Ole(c.xml), &elements).has_value());
     EXPECT_EQ(elements, c.elements);
   }
 }

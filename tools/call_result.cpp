@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/errors.h"
+#include "platform/errors.h"
 #include "tools/exit_status.h"
 
 namespace kestrune::cli {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/ole_string.h"
+#include "platform/ole_string.h"
 
 namespace kestrune::cli {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/errors.h"
+#include "platform/errors.h"
 #include "tools/call_result.h"
 #include "tools/exit_status.h"
 #include "tools/process_start.h"

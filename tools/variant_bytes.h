@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "engine/automation_holders.h"
-#include "engine/ole_string.h"
+#include "platform/automation_holders.h"
+#include "platform/ole_string.h"
 
 namespace kestrune::cli {
 

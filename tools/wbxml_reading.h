@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/automation_holders.h"
-#include "engine/ole_string.h"
+#include "platform/automation_holders.h"
+#include "platform/ole_string.h"
 #include "tools/warnings.h"
 
 namespace kestrune::cli {

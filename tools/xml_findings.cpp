@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "dom_backends/xml_load_guard.h"
 #include "engine/tag_table.h"
 #include "engine/utf8.h"
-#include "platform/xml_load_guard.h"
 #include "tools/call_result.h"
 #include "tools/xml_parse_error.h"
 #include "tools/xml_scan.h"
@@ -14,7 +14,7 @@ namespace kestrune::cli {
 namespace {
 
 constexpr std::string_view kRootName = "Vornal";
-const std::size_t kMaxDepth = static_cast<std::size_t>(platform::kMaxElementDepth);
+const std::size_t kMaxDepth = static_cast<std::size_t>(dom_backend::kMaxElementDepth);
 
 // The load guard's refusal: a markup declaration, or an element deeper than
 // the guard allows.

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/ole_string.h"
+#include "platform/ole_string.h"
 
 namespace kestrune::cli {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "engine/automation_holders.h"
+#include "platform/automation_holders.h"
 #include "tests/test_support.h"
 
 namespace kestrune::test {

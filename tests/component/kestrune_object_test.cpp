@@ -1,10 +1,11 @@
 // CKestrune's frame with an engine made to fail: no engine at all, an engine
 // whose DOM runs out of memory, and outputs that are null pointers.
 #include "component/com_object.h"
-#include "platform/com_ptr.h"
 #include "component/kestrune_object.h"
-#include "engine/automation_holders.h"
-#include "engine/errors.h"
+#include "dom_backends/platform_dom_document.h"
+#include "platform/automation_holders.h"
+#include "platform/com_ptr.h"
+#include "platform/errors.h"
 #include "tests/test_support.h"
 
 namespace kestrune::test {
@@ -35,7 +36,7 @@ std::unique_ptr<CWbxmlConverter> EngineOutOfMemory() {
   return std::make_unique<CWbxmlConverter>([]() -> DomDocumentPtr { return std::make_unique<ExhaustedDocument>(); });
 }
 
-std::unique_ptr<CWbxmlConverter> TargetEngine() { return std::make_unique<CWbxmlConverter>(); }
+std::unique_ptr<CWbxmlConverter> TargetEngine() { return std::make_unique<CWbxmlConverter>(CreatePlatformDomDocument); }
 
 // The outputs of every method, each starting out recognisable.
 struct Outputs {

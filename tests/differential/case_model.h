@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ole_string.h"
 #include "platform/automation.h"
+#include "platform/ole_string.h"
 
 namespace kestrune::differential {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/automation_holders.h"
+#include "platform/automation_holders.h"
 
 namespace kestrune::differential {
 namespace {

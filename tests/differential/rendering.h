@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/ole_string.h"
 #include "platform/automation.h"
+#include "platform/ole_string.h"
 
 namespace kestrune::differential {
 

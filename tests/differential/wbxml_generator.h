@@ -3,8 +3,8 @@
 // bytes and invalid UTF-8 included), and streams broken on purpose.
 #pragma once
 
-#include "engine/ole_string.h"
 #include "platform/automation.h"
+#include "platform/ole_string.h"
 #include "tests/differential/portable_random.h"
 
 namespace kestrune::differential {

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "engine/ole_string.h"
 #include "engine/tag_table.h"
+#include "platform/ole_string.h"
 #include "tests/differential/portable_random.h"
 
 namespace kestrune::differential {

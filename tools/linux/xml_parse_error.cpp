@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "platform/linux/libxml2_error_capture.h"
+#include "dom_backends/libxml2/libxml2_error_capture.h"
 
 namespace kestrune::cli {
 namespace {
@@ -52,7 +52,7 @@ void RecordError(void* userData, xmlErrorPtr error) {
 
 std::optional<XmlParseError> FindXmlParseError(std::string_view utf8) {
   if (utf8.size() > INT_MAX) return XmlParseError{};
-  const platform::Libxml2ErrorCapture quiet;
+  const dom_backend::Libxml2ErrorCapture quiet;
   const std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
   if (!context || context->sax == nullptr) throw std::bad_alloc();
   Errors errors;

@@ -4,8 +4,8 @@
 
 #include <new>
 
-#include "engine/automation_holders.h"
 #include "engine/utf8.h"
+#include "platform/automation_holders.h"
 #include "platform/com_ptr.h"
 
 namespace kestrune::cli {

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/win/msxml_load_turn.h"
+#include "dom_backends/msxml/msxml_load_turn.h"
 
 namespace kestrune::test {
 namespace {
@@ -21,16 +21,16 @@ bool HasWineRegistryKey() {
   return true;
 }
 
-TEST(MsxmlLoadTurn, TakenExactlyWhenRunningOnWine) { EXPECT_EQ(platform::RunsOnWine(), HasWineRegistryKey()); }
+TEST(MsxmlLoadTurn, TakenExactlyWhenRunningOnWine) { EXPECT_EQ(dom_backend::RunsOnWine(), HasWineRegistryKey()); }
 
 TEST(MsxmlLoadTurn, UnderWineASecondTurnWaitsForTheFirst) {
-  if (!platform::RunsOnWine()) GTEST_SKIP() << "loads take no turns on Windows";
+  if (!dom_backend::RunsOnWine()) GTEST_SKIP() << "loads take no turns on Windows";
   std::atomic<bool> secondTaken{false};
   std::thread second;
   {
-    const platform::MsxmlLoadTurn first;
+    const dom_backend::MsxmlLoadTurn first;
     second = std::thread([&secondTaken] {
-      const platform::MsxmlLoadTurn turn;
+      const dom_backend::MsxmlLoadTurn turn;
       secondTaken = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,6 +1,6 @@
-#include "platform/linux/libxml2_error_capture.h"
+#include "dom_backends/libxml2/libxml2_error_capture.h"
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 
 Libxml2ErrorCapture::Libxml2ErrorCapture() noexcept
     : m_structured(xmlStructuredError),
@@ -27,4 +27,4 @@ void Libxml2ErrorCapture::Generic(void* capture, const char*, ...) {
   static_cast<Libxml2ErrorCapture*>(capture)->m_failed = true;
 }
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

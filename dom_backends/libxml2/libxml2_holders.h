@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 
 struct XmlDocFree {
   void operator()(xmlDoc* doc) const noexcept { xmlFreeDoc(doc); }
@@ -35,4 +35,4 @@ inline std::string_view Utf8View(const xmlChar* text) {
   return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
 }
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

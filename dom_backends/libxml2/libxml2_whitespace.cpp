@@ -1,9 +1,9 @@
-#include "platform/linux/libxml2_whitespace.h"
+#include "dom_backends/libxml2/libxml2_whitespace.h"
 
-#include "platform/linux/libxml2_holders.h"
-#include "platform/xml_space.h"
+#include "dom_backends/libxml2/libxml2_holders.h"
+#include "dom_backends/xml_space.h"
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 
 std::optional<bool> OwnSpacePreserve(const xmlNode& element) {
   for (const xmlAttr* attribute = element.properties; attribute != nullptr; attribute = attribute->next) {
@@ -59,4 +59,4 @@ bool PreservesSpace(const xmlNode& element) {
   return false;
 }
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

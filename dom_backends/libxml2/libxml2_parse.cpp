@@ -1,4 +1,4 @@
-#include "platform/linux/libxml2_parse.h"
+#include "dom_backends/libxml2/libxml2_parse.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/encoding.h>
@@ -8,11 +8,11 @@
 #include <climits>
 #include <string>
 
-#include "engine/errors.h"
-#include "platform/linux/libxml2_error_capture.h"
-#include "platform/xml_load_guard.h"
+#include "dom_backends/libxml2/libxml2_error_capture.h"
+#include "dom_backends/xml_load_guard.h"
+#include "platform/errors.h"
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 namespace {
 
 // No network and no messages; entities are not substituted and no DTD is
@@ -84,4 +84,4 @@ bool KnowsDeclaredEncoding(std::string_view declaration) {
   return true;
 }
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

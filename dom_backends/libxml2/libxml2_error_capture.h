@@ -3,7 +3,7 @@
 
 #include <libxml/xmlerror.h>
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 
 // Takes every report libxml2 makes on this thread while it lives, in place of
 // its default of printing to stderr (which it does for some parser errors
@@ -34,4 +34,4 @@ class Libxml2ErrorCapture {
   bool m_outOfMemory = false;
 };
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

@@ -3,9 +3,9 @@
 
 #include <utility>
 
-#include "engine/errors.h"
-#include "engine/ole_string.h"
 #include "platform/automation.h"
+#include "platform/errors.h"
+#include "platform/ole_string.h"
 
 namespace kestrune {
 

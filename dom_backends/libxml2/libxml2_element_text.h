@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 
 // The text and CDATA content of the element's descendants in document order,
 // one space standing where whitespace was dropped between two pieces; unless
@@ -13,4 +13,4 @@ namespace kestrune::platform {
 // never out of CDATA content. UTF-8.
 std::string ElementText(const xmlNode& element);
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

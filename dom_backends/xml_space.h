@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 
 template <typename CharT>
 constexpr bool IsXmlSpace(CharT c) {
@@ -31,4 +31,4 @@ std::optional<bool> SpacePreserveSetting(std::basic_string_view<CharT> value) {
   return std::nullopt;
 }
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

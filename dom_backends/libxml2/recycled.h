@@ -7,7 +7,7 @@
 #include <new>
 #include <utility>
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 
 template <typename T>
 class Recycled {
@@ -52,4 +52,4 @@ class Recycled {
   static inline thread_local Janitor t_janitor;
 };
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

@@ -3,9 +3,9 @@
 
 #include <optional>
 
-#include "engine/ole_string.h"
+#include "platform/ole_string.h"
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 
 // The deepest nesting of elements that a document may have.
 constexpr int kMaxElementDepth = 256;
@@ -32,4 +32,4 @@ std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* ele
 // does, for a parser that would refuse the text instead.
 void ReplaceUnpairedSurrogates(OLECHAR* text, std::size_t size);
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

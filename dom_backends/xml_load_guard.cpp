@@ -1,4 +1,4 @@
-#include "platform/xml_load_guard.h"
+#include "dom_backends/xml_load_guard.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 namespace {
 
 constexpr std::size_t kNone = OleStringView::npos;
@@ -307,4 +307,4 @@ void ReplaceUnpairedSurrogates(OLECHAR* text, std::size_t size) {
   }
 }
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

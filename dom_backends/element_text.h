@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/xml_space.h"
+#include "dom_backends/xml_space.h"
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 
 // What a child gives its element's text.
 enum class TextPart { kElement, kText, kCdata, kNothing };
@@ -108,4 +108,4 @@ class ElementTextReader {
   Tree& m_tree;
 };
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

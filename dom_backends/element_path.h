@@ -8,7 +8,7 @@
 
 #include "platform/automation.h"
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 
 // Hands each step of path to visit in order, stopping when visit returns
 // false. An empty step selects nothing. True if every step was visited and
@@ -67,4 +67,4 @@ HRESULT SelectFirstMatch(const Node& start, std::basic_string_view<CharT> path, 
   return Walk{steps, childrenNamed, found}.From(start, 0);
 }
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

@@ -9,11 +9,11 @@
 
 #include <libxml/tree.h>
 
+#include "dom_backends/libxml2/libxml2_holders.h"
+#include "dom_backends/libxml2/recycled.h"
 #include "engine/dom.h"
-#include "platform/linux/libxml2_holders.h"
-#include "platform/linux/recycled.h"
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 
 class Libxml2Node final : public DomNode, public Recycled<Libxml2Node> {
  public:
@@ -50,4 +50,4 @@ class Libxml2NodeList final : public DomNodeList, public Recycled<Libxml2NodeLis
   xmlNode* m_next;
 };
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

@@ -1,16 +1,16 @@
-#include "platform/win/msxml_node.h"
+#include "dom_backends/msxml/msxml_node.h"
 
 #include <atomic>
 #include <memory>
 #include <utility>
 
-#include "engine/errors.h"
-#include "platform/element_path.h"
-#include "platform/element_text.h"
-#include "platform/node_type_strings.h"
-#include "platform/xml_space.h"
+#include "dom_backends/element_path.h"
+#include "dom_backends/element_text.h"
+#include "dom_backends/node_type_strings.h"
+#include "dom_backends/xml_space.h"
+#include "platform/errors.h"
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 namespace {
 
 bool IsCharacterData(DOMNodeType type) {
@@ -267,4 +267,4 @@ DomNodePtr MsxmlNodeList::NextNode() {
   return node;
 }
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "platform/linux/libxml2_holders.h"
+#include "dom_backends/libxml2/libxml2_holders.h"
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 
 // The tree of utf8, or null when the parser reported any error or the text
 // has a DOCTYPE. The text is read as UTF-8 whatever its declaration names.
@@ -17,4 +17,4 @@ XmlDocHolder ParseUtf8Text(std::string_view utf8);
 // ("version=... encoding=...") names, as a load requires; true without one.
 bool KnowsDeclaredEncoding(std::string_view declaration);
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

@@ -1,19 +1,21 @@
 // The DOM backend on Windows: an MSXML 3.0 DOMDocument30 through IXMLDOMDocument.
+#include "dom_backends/platform_dom_document.h"
+
 #include <msxml2.h>
 
 #include <memory>
 #include <utility>
 
-#include "engine/automation_holders.h"
+#include "dom_backends/msxml/msxml_load_turn.h"
+#include "dom_backends/msxml/msxml_node.h"
+#include "dom_backends/xml_load_guard.h"
 #include "engine/dom.h"
-#include "engine/errors.h"
+#include "platform/automation_holders.h"
 #include "platform/com_ptr.h"
-#include "platform/win/msxml_load_turn.h"
-#include "platform/win/msxml_node.h"
-#include "platform/xml_load_guard.h"
+#include "platform/errors.h"
 
 namespace kestrune {
-namespace platform {
+namespace dom_backend {
 namespace {
 
 // Any execution context the platform offers: in-process server or handler,
@@ -116,16 +118,16 @@ bool SetUpLoads(IXMLDOMDocument* document) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace dom_backend
 
 DomDocumentPtr CreatePlatformDomDocument() {
   ComPtr<IXMLDOMDocument> document;
-  if (FAILED(CoCreateInstance(CLSID_DOMDocument30, nullptr, platform::kAnyContext, IID_IXMLDOMDocument,
+  if (FAILED(CoCreateInstance(CLSID_DOMDocument30, nullptr, dom_backend::kAnyContext, IID_IXMLDOMDocument,
                               document.OutVoid())) ||
-      !document || !platform::SetUpLoads(document.Get())) {
+      !document || !dom_backend::SetUpLoads(document.Get())) {
     return nullptr;
   }
-  return std::make_unique<platform::MsxmlDocument>(std::move(document));
+  return std::make_unique<dom_backend::MsxmlDocument>(std::move(document));
 }
 
 }  // namespace kestrune

@@ -1,12 +1,12 @@
-#include "platform/linux/libxml2_element_text.h"
+#include "dom_backends/libxml2/libxml2_element_text.h"
 
 #include <string_view>
 
-#include "platform/element_text.h"
-#include "platform/linux/libxml2_holders.h"
-#include "platform/linux/libxml2_whitespace.h"
+#include "dom_backends/element_text.h"
+#include "dom_backends/libxml2/libxml2_holders.h"
+#include "dom_backends/libxml2/libxml2_whitespace.h"
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 namespace {
 
 // A loaded tree, whose whitespace-only text nodes are gone but marked.
@@ -43,4 +43,4 @@ std::string ElementText(const xmlNode& element) {
   return ElementTextReader<Libxml2TextTree>(tree).Read(&element, PreservesSpace(element));
 }
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

@@ -1,8 +1,8 @@
-#include "platform/win/msxml_load_turn.h"
+#include "dom_backends/msxml/msxml_load_turn.h"
 
 #include <windows.h>
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 namespace {
 
 SRWLOCK g_loadLock = SRWLOCK_INIT;
@@ -27,4 +27,4 @@ MsxmlLoadTurn::~MsxmlLoadTurn() {
   if (m_held) ReleaseSRWLockExclusive(&g_loadLock);
 }
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

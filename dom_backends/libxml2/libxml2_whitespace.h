@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 
 enum class DroppedWhitespace : std::uintptr_t {
   kBeforeFirstChild = 1,  // marks the element
@@ -29,4 +29,4 @@ std::optional<bool> OwnSpacePreserve(const xmlNode& element);
 // values are passed over).
 bool PreservesSpace(const xmlNode& element);
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

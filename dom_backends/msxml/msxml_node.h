@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/automation_holders.h"
 #include "engine/dom.h"
+#include "platform/automation_holders.h"
 #include "platform/com_ptr.h"
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 
 // The xml:space setting around a node.
 struct SpaceContext {
@@ -87,4 +87,4 @@ class MsxmlNodeList final : public DomNodeList {
   SpaceContext m_enclosing;
 };
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

@@ -4,7 +4,7 @@
 // be used from separate threads, they do not wait for each other.
 #pragma once
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 
 // True when the process runs on Wine (its ntdll exports wine_get_version).
 bool RunsOnWine() noexcept;
@@ -21,4 +21,4 @@ class MsxmlLoadTurn {
   bool m_held;
 };
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

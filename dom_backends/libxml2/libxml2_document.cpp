@@ -1,21 +1,23 @@
 // The DOM backend on Linux: libxml2, made to give the tree MSXML 3.0 gives.
+#include "dom_backends/platform_dom_document.h"
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "dom_backends/libxml2/libxml2_error_capture.h"
+#include "dom_backends/libxml2/libxml2_holders.h"
+#include "dom_backends/libxml2/libxml2_node.h"
+#include "dom_backends/libxml2/libxml2_parse.h"
+#include "dom_backends/libxml2/libxml2_whitespace.h"
+#include "dom_backends/xml_load_guard.h"
 #include "engine/dom.h"
-#include "engine/errors.h"
 #include "engine/utf8.h"
-#include "platform/linux/libxml2_error_capture.h"
-#include "platform/linux/libxml2_holders.h"
-#include "platform/linux/libxml2_node.h"
-#include "platform/linux/libxml2_parse.h"
-#include "platform/linux/libxml2_whitespace.h"
-#include "platform/xml_load_guard.h"
+#include "platform/errors.h"
 
 namespace kestrune {
-namespace platform {
+namespace dom_backend {
 namespace {
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -89,13 +91,13 @@ class Libxml2Document final : public DomDocument {
 };
 
 }  // namespace
-}  // namespace platform
+}  // namespace dom_backend
 
 DomDocumentPtr CreatePlatformDomDocument() {
   // libxml2 must be set up once before threads may use it side by side.
   static const bool initialized = (xmlInitParser(), true);
   static_cast<void>(initialized);
-  return std::make_unique<platform::Libxml2Document>();
+  return std::make_unique<dom_backend::Libxml2Document>();
 }
 
 }  // namespace kestrune

@@ -1,15 +1,15 @@
-#include "platform/linux/libxml2_node.h"
+#include "dom_backends/libxml2/libxml2_node.h"
 
 #include <memory>
 #include <optional>
 #include <string_view>
 
+#include "dom_backends/element_path.h"
+#include "dom_backends/libxml2/libxml2_element_text.h"
+#include "dom_backends/node_type_strings.h"
 #include "engine/utf8.h"
-#include "platform/element_path.h"
-#include "platform/linux/libxml2_element_text.h"
-#include "platform/node_type_strings.h"
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 namespace {
 
 // Whether the element's name as written (prefix:local, or local alone) is name.
@@ -162,4 +162,4 @@ DomNodePtr Libxml2NodeList::NextNode() {
   return Libxml2Node::Wrap(node);
 }
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend

@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "engine/dom.h"
-#include "engine/ole_string.h"
+#include "platform/ole_string.h"
 
-namespace kestrune::platform {
+namespace kestrune::dom_backend {
 
 // The name of a node kind numbered as the W3C DOM numbers them (1 element,
 // 3 text, ... 12 notation; MSXML's DOMNodeType and libxml2's node types agree
@@ -34,4 +34,4 @@ inline DomNodeKind NodeKindOf(int type) {
   return DomNodeKind::kOther;
 }
 
-}  // namespace kestrune::platform
+}  // namespace kestrune::dom_backend
