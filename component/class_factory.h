@@ -12,7 +12,7 @@ using InstanceCreator = HRESULT(STDMETHODCALLTYPE*)(IUnknown* outer, REFIID iid,
 
 class CComClassFactory : public CComObjectRootEx<CComMultiThreadModel>, public IClassFactory {
  public:
-  using Interfaces = InterfaceMap<InterfaceEntry<IClassFactory, &IID_IClassFactory>>;
+  using Interfaces = InterfaceMap<InterfaceEntry<IClassFactory>>;
 
   explicit CComClassFactory(InstanceCreator creator) noexcept : m_creator(creator) {}
 
