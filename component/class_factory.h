@@ -16,8 +16,9 @@ class CComClassFactory : public CComObjectRootEx<CComMultiThreadModel>, public I
 
   explicit CComClassFactory(InstanceCreator creator) noexcept : m_creator(creator) {}
 
-  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override;
-  HRESULT STDMETHODCALLTYPE LockServer(BOOL fLock) override;
+  // The creator's result, or E_CAUGHT_EXCEPTION when it throws.
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) noexcept override;
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL fLock) noexcept override;
 
  private:
   InstanceCreator m_creator;
