@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "component/abi_boundary.h"
 #include "component/interface_map.h"
 #include "component/module_lock.h"
 
@@ -16,11 +17,11 @@ class CComContainedObject final : public T {
   explicit CComContainedObject(IUnknown* outer, Args&&... args)
       : T(std::forward<Args>(args)...), m_pOuterUnknown(outer) {}
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override {
-    return m_pOuterUnknown->QueryInterface(riid, ppvObject);
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) noexcept override {
+    return ResultAcrossTheAbi([&] { return m_pOuterUnknown->QueryInterface(riid, ppvObject); });
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return m_pOuterUnknown->AddRef(); }
-  ULONG STDMETHODCALLTYPE Release() override { return m_pOuterUnknown->Release(); }
+  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return m_pOuterUnknown->AddRef(); }
+  ULONG STDMETHODCALLTYPE Release() noexcept override { return m_pOuterUnknown->Release(); }
 
  private:
   IUnknown* m_pOuterUnknown;  // not counted: the outer object owns this one
@@ -34,15 +35,15 @@ class CComAggObject final : private ModuleLock, public IUnknown {
   template <class... Args>
   explicit CComAggObject(IUnknown* outer, Args&&... args) : m_contained(outer, std::forward<Args>(args)...) {}
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) noexcept override {
     if (ppvObject == nullptr) return E_POINTER;
     if (!IsEqualGUID(riid, IID_IUnknown)) return QueryListedInterface(static_cast<T*>(&m_contained), riid, ppvObject);
     *ppvObject = static_cast<IUnknown*>(this);
     AddRef();
     return S_OK;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(m_dwRef.Increment()); }
-  ULONG STDMETHODCALLTYPE Release() override {
+  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return static_cast<ULONG>(m_dwRef.Increment()); }
+  ULONG STDMETHODCALLTYPE Release() noexcept override {
     const ULONG count = static_cast<ULONG>(m_dwRef.Decrement());
     if (count == 0) delete this;
     return count;

@@ -2,19 +2,20 @@
 
 #include <new>
 
+#include "component/abi_boundary.h"
 #include "component/com_object.h"
 #include "component/module.h"
 
 namespace kestrune {
 
-HRESULT CComClassFactory::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) {
+HRESULT CComClassFactory::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) noexcept {
   if (ppvObject == nullptr) return E_POINTER;
   *ppvObject = nullptr;
   if (pUnkOuter != nullptr && !IsEqualGUID(riid, IID_IUnknown)) return CLASS_E_NOAGGREGATION;
-  return m_creator(pUnkOuter, riid, ppvObject);
+  return ResultAcrossTheAbi([&] { return m_creator(pUnkOuter, riid, ppvObject); });
 }
 
-HRESULT CComClassFactory::LockServer(BOOL fLock) {
+HRESULT CComClassFactory::LockServer(BOOL fLock) noexcept {
   if (fLock) {
     Module().Lock();
   } else {

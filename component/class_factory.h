@@ -12,12 +12,13 @@ using InstanceCreator = HRESULT(STDMETHODCALLTYPE*)(IUnknown* outer, REFIID iid,
 
 class CComClassFactory : public CComObjectRootEx<CComMultiThreadModel>, public IClassFactory {
  public:
-  using Interfaces = InterfaceMap<InterfaceEntry<IClassFactory, &IID_IClassFactory>>;
+  using Interfaces = InterfaceMap<InterfaceEntry<IClassFactory>>;
 
   explicit CComClassFactory(InstanceCreator creator) noexcept : m_creator(creator) {}
 
-  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override;
-  HRESULT STDMETHODCALLTYPE LockServer(BOOL fLock) override;
+  // The creator's result, or E_CAUGHT_EXCEPTION when it throws.
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) noexcept override;
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL fLock) noexcept override;
 
  private:
   InstanceCreator m_creator;

@@ -18,11 +18,11 @@ class CComObject final : private ModuleLock, public T {
   template <class... Args>
   explicit CComObject(Args&&... args) : T(std::forward<Args>(args)...) {}
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) noexcept override {
     return QueryListedInterface(static_cast<T*>(this), riid, ppvObject);
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return this->InternalAddRef(); }
-  ULONG STDMETHODCALLTYPE Release() override {
+  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return this->InternalAddRef(); }
+  ULONG STDMETHODCALLTYPE Release() noexcept override {
     const ULONG count = this->InternalRelease();
     if (count == 0) delete this;
     return count;
@@ -37,15 +37,15 @@ class CComObjectCached final : public T {
   template <class... Args>
   explicit CComObjectCached(Args&&... args) : T(std::forward<Args>(args)...) {}
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) noexcept override {
     return QueryListedInterface(static_cast<T*>(this), riid, ppvObject);
   }
-  ULONG STDMETHODCALLTYPE AddRef() override {
+  ULONG STDMETHODCALLTYPE AddRef() noexcept override {
     const ULONG count = this->InternalAddRef();
     if (count == 2) Module().Lock();
     return count;
   }
-  ULONG STDMETHODCALLTYPE Release() override {
+  ULONG STDMETHODCALLTYPE Release() noexcept override {
     const ULONG count = this->InternalRelease();
     if (count == 0) {
       delete this;

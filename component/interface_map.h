@@ -1,18 +1,20 @@
 // Interface lookup behind QueryInterface: a class lists the interfaces it
-// offers; the first one also answers IUnknown and so gives the identity.
+// offers, each answering its InterfaceId; the first one also answers IUnknown
+// and so gives the identity.
 #pragma once
 
 #include <tuple>
 
+#include "component/interface_id.h"
 #include "platform/com.h"
 
 namespace kestrune {
 
-template <class Interface, const IID* Iid>
+template <class Interface>
 struct InterfaceEntry {
   template <class Object>
   static IUnknown* Match(Object* object, REFIID iid) noexcept {
-    return IsEqualGUID(iid, *Iid) ? static_cast<Interface*>(object) : nullptr;
+    return IsEqualGUID(iid, InterfaceId<Interface>::value) ? static_cast<Interface*>(object) : nullptr;
   }
   template <class Object>
   static IUnknown* Identity(Object* object) noexcept {
@@ -28,7 +30,7 @@ struct InterfaceMap {
   // The interface of object that iid names, or null; the count is not changed.
   template <class Object>
   static IUnknown* Find(Object* object, REFIID iid) noexcept {
-    if (IsEqualGUID(iid, IID_IUnknown)) return First::Identity(object);
+    if (IsEqualGUID(iid, InterfaceId<IUnknown>::value)) return First::Identity(object);
     IUnknown* found = nullptr;
     (void)(... || ((found = Entries::Match(object, iid)) != nullptr));
     return found;

@@ -7,10 +7,10 @@
 
 #include "component/co_class.h"
 #include "component/interface_map.h"
+#include "component/kestrune_interface.h"
 #include "component/object_root.h"
 #include "component/resource.h"
 #include "engine/wbxml_converter.h"
-#include "kestrune.h"
 #include "platform/sync.h"
 
 namespace kestrune {
@@ -19,7 +19,7 @@ class CKestrune : public CComObjectRootEx<CComMultiThreadModel>,
                   public CComCoClass<CKestrune, &CLSID_Kestrune>,
                   public IKestrune {
  public:
-  using Interfaces = InterfaceMap<InterfaceEntry<IKestrune, &IID_IKestrune>>;
+  using Interfaces = InterfaceMap<InterfaceEntry<IKestrune>>;
   static constexpr UINT kRegistryResource = IDR_KESTRUNE;
 
   // Makes the engine; may throw, which leaves the object without one.

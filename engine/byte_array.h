@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/automation.h"
@@ -24,6 +25,10 @@ std::uint64_t BytesHeld(const SAFEARRAY& array);
 // array), E_FAIL when the array could not be created or reached, or for a
 // negative count or null bytes with a positive count (no array then).
 HRESULT BytesToVariant(const BYTE* bytes, std::int32_t count, VARIANT* variant);
+
+// Stores count bytes as a byte array in a VARIANT as BytesToVariant does:
+// BytesToVariant itself, or a stand-in that a test gives an engine.
+using ByteArrayStore = std::function<HRESULT(const BYTE* bytes, std::int32_t count, VARIANT* variant)>;
 
 // A copy of the bytes of the array that variant holds directly, from the
 // task allocator; null (count not written) for anything else, a null array

@@ -1,10 +1,12 @@
 #include "engine/wbxml_converter.h"
 
 #include <new>
+#include <utility>
 
 namespace kestrune {
 
-CWbxmlConverter::CWbxmlConverter(const DomDocumentFactory& createDocument) {
+CWbxmlConverter::CWbxmlConverter(const DomDocumentFactory& createDocument, ByteArrayStore storeByteArray)
+    : m_storeByteArray(storeByteArray ? std::move(storeByteArray) : ByteArrayStore(BytesToVariant)) {
   try {
     m_pTagTable = std::make_unique<CTagTable>();
   } catch (...) {

@@ -18,7 +18,9 @@ namespace kestrune {
 class CWbxmlConverter {
  public:
   // A document from createDocument; a null result leaves the engine without one.
-  explicit CWbxmlConverter(const DomDocumentFactory& createDocument);
+  // The request builders store their byte arrays with storeByteArray (an
+  // empty one stands for BytesToVariant).
+  explicit CWbxmlConverter(const DomDocumentFactory& createDocument, ByteArrayStore storeByteArray = BytesToVariant);
   ~CWbxmlConverter();
   CWbxmlConverter(const CWbxmlConverter&) = delete;
   CWbxmlConverter& operator=(const CWbxmlConverter&) = delete;
@@ -26,6 +28,7 @@ class CWbxmlConverter {
   CTagTable* TagTable() { return m_pTagTable.get(); }
   DomDocument* Document() { return m_pDocument.get(); }
   const std::vector<std::string>& OpenElements() const { return m_openElements; }
+  const ByteArrayStore& StoreByteArray() const { return m_storeByteArray; }
 
   // XML to WBXML.
   DomDocument* PrepareDocument(OleStringView xml, OleString* content);
@@ -69,6 +72,7 @@ class CWbxmlConverter {
   std::unique_ptr<CTagTable> m_pTagTable;
   std::vector<std::string> m_openElements;
   DomDocumentPtr m_pDocument;
+  ByteArrayStore m_storeByteArray;
 };
 
 }  // namespace kestrune

@@ -10,11 +10,6 @@
 #include "platform/automation_holders.h"
 
 namespace kestrune::packages {
-namespace {
-
-ByteArrayStore g_byteArrayStore = BytesToVariant;
-
-}  // namespace
 
 OleString IdFragment(ULONG id) {
   if (id == 0) return OleString();
@@ -49,12 +44,12 @@ HRESULT EncodePackage(CWbxmlConverter& engine, DomDocument& document, std::int32
   return S_OK;
 }
 
-HRESULT StorePackage(const ByteString& package, VARIANT* out) {
+HRESULT StorePackage(const ByteArrayStore& store, const ByteString& package, VARIANT* out) {
   if (package.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return E_FAIL;
   VARIANT& target = OutParameter(out);
   ScopedVariant stored;
-  const HRESULT hr = StoreByteArray(reinterpret_cast<const BYTE*>(package.data()),
-                                    static_cast<std::int32_t>(package.size()), stored.Get());
+  const HRESULT hr =
+      store(reinterpret_cast<const BYTE*>(package.data()), static_cast<std::int32_t>(package.size()), stored.Get());
   if (FAILED(hr)) return hr;
   target = stored.Release();
   return hr;
@@ -69,17 +64,7 @@ HRESULT BuildPackage(CWbxmlConverter& engine, OleStringView text, DataSection da
   ByteString package;
   const HRESULT hr = EncodePackage(engine, *document, static_cast<std::int32_t>(content.size()), package);
   if (FAILED(hr)) return hr;
-  return StorePackage(package, out);
-}
-
-HRESULT StoreByteArray(const BYTE* bytes, std::int32_t count, VARIANT* out) {
-  return g_byteArrayStore(bytes, count, out);
-}
-
-ByteArrayStore ReplaceByteArrayStore(ByteArrayStore store) {
-  ByteArrayStore previous = g_byteArrayStore;
-  g_byteArrayStore = store != nullptr ? store : BytesToVariant;
-  return previous;
+  return StorePackage(engine.StoreByteArray(), package, out);
 }
 
 }  // namespace kestrune::packages

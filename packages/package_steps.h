@@ -24,9 +24,9 @@ OleString JoinText(std::initializer_list<OleStringView> pieces);
 HRESULT EncodePackage(CWbxmlConverter& engine, DomDocument& document, std::int32_t dataLength,
                       ByteString& package, CWbxmlConverter::PlaceholderSpot* spot = nullptr);
 
-// P4: the package as a new byte array in *out; *out is written only on
-// success and its former value is not released. The builders' success is S_FALSE.
-HRESULT StorePackage(const ByteString& package, VARIANT* out);
+// P4: the package as a new byte array in *out, made by store; *out is written
+// only on success and its former value is not released. The builders' success is S_FALSE.
+HRESULT StorePackage(const ByteArrayStore& store, const ByteString& package, VARIANT* out);
 
 // Whether P1 cuts the content of a Data section out of the text; the cut
 // content's length is then the data length of P3.
@@ -34,15 +34,6 @@ enum class DataSection { kCut, kKept };
 
 // P1 to P4 for a document text.
 HRESULT BuildPackage(CWbxmlConverter& engine, OleStringView text, DataSection dataSection, VARIANT* out);
-
-// Stores count bytes as a byte array in *out (former value not released):
-// BytesToVariant, or the store a test put in place.
-HRESULT StoreByteArray(const BYTE* bytes, std::int32_t count, VARIANT* out);
-
-// Test seam: replaces the byte-array store (null restores BytesToVariant)
-// and returns the one in place before.
-using ByteArrayStore = HRESULT (*)(const BYTE* bytes, std::int32_t count, VARIANT* out);
-ByteArrayStore ReplaceByteArrayStore(ByteArrayStore store);
 
 // The place an output parameter names; a null pointer raises E_POINTER
 // when the result comes to be stored.

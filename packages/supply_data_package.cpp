@@ -98,9 +98,10 @@ HRESULT CWbxmlConverter::BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG 
   hr = FillPlaceholder(package, spot, data, chunkSize, chunkAt);
   if (FAILED(hr)) return hr;
   ScopedVariant stored;
-  const HRESULT result = packages::StorePackage(package, stored.Get());
+  const HRESULT result = packages::StorePackage(m_storeByteArray, package, stored.Get());
   if (FAILED(result)) return result;
-  hr = packages::KeepRemainder(data, size, chunkSize, reinterpret_cast<const BYTE*>(package.data()) + chunkAt);
+  hr = packages::KeepRemainder(m_storeByteArray, data, size, chunkSize,
+                               reinterpret_cast<const BYTE*>(package.data()) + chunkAt);
   if (FAILED(hr)) return hr;
   wbxml = stored.Release();
   return result;

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/byte_array.h"
-#include "packages/package_steps.h"
 #include "platform/automation_holders.h"
 
 namespace kestrune::packages {
@@ -49,13 +48,13 @@ bool ShrinkToRemainder(SAFEARRAY* array, std::int32_t sent, std::int32_t rest, c
   return false;
 }
 
-// Replaces payload with a new byte array holding the remainder.
-HRESULT ReplaceWithRemainder(VARIANT& payload, std::int32_t sent, std::int32_t rest) {
+// Replaces payload with a new byte array from store holding the remainder.
+HRESULT ReplaceWithRemainder(const ByteArrayStore& store, VARIANT& payload, std::int32_t sent, std::int32_t rest) {
   ScopedVariant remainder;
   {
     SafeArrayDataAccess access(ArrayOf(payload));
     if (!access.Ok() || access.Data() == nullptr) return E_FAIL;
-    const HRESULT hr = StoreByteArray(access.Data() + sent, rest, remainder.Get());
+    const HRESULT hr = store(access.Data() + sent, rest, remainder.Get());
     if (FAILED(hr)) return hr;
   }
   const HRESULT hr = VariantClear(&payload);
@@ -88,11 +87,12 @@ HRESULT CopyPayloadFront(const VARIANT& payload, std::int32_t count, BYTE* desti
   return S_OK;
 }
 
-HRESULT KeepRemainder(VARIANT& payload, std::int32_t size, std::int32_t sent, const BYTE* sentBytes) {
+HRESULT KeepRemainder(const ByteArrayStore& store, VARIANT& payload, std::int32_t size, std::int32_t sent,
+                      const BYTE* sentBytes) {
   if (size <= sent) return VariantClear(&payload);
   const std::int32_t rest = size - sent;
   if (IsPlainByteArray(payload) && ShrinkToRemainder(payload.parray, sent, rest, sentBytes)) return S_OK;
-  return ReplaceWithRemainder(payload, sent, rest);
+  return ReplaceWithRemainder(store, payload, sent, rest);
 }
 
 }  // namespace kestrune::packages

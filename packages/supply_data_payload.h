@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/byte_array.h"
 #include "platform/automation.h"
 
 namespace kestrune::packages {
@@ -23,8 +24,9 @@ HRESULT CopyPayloadFront(const VARIANT& payload, std::int32_t count, BYTE* desti
 
 // Leaves in payload the bytes after the first `sent` of its `size` bytes, or
 // VT_EMPTY when none remain. sentBytes is a copy of those first bytes, used
-// to put them back should the caller's array not shrink. On failure payload
-// holds what it held before.
-HRESULT KeepRemainder(VARIANT& payload, std::int32_t size, std::int32_t sent, const BYTE* sentBytes);
+// to put them back should the caller's array not shrink; a new array for the
+// remainder comes from store. On failure payload holds what it held before.
+HRESULT KeepRemainder(const ByteArrayStore& store, VARIANT& payload, std::int32_t size, std::int32_t sent,
+                      const BYTE* sentBytes);
 
 }  // namespace kestrune::packages

@@ -108,8 +108,7 @@ TEST(ExecutePackage, BuildersCatchDomExceptions) {
 }
 
 TEST(ExecutePackage, FailingStoreLeavesOutputUntouched) {
-  CWbxmlConverter engine(CreatePlatformDomDocument);
-  test::FailingByteArrayStore failing(0);
+  CWbxmlConverter engine(CreatePlatformDomDocument, test::FailingByteArrayStore(0));
   VARIANT out;
   SetSentinel(&out);
   EXPECT_EQ(engine.BuildExecutePackage(Bstr("<ListDataOwners/>").Get(), &out), E_FAIL);

@@ -61,8 +61,7 @@ TEST(RequestDataPackage, TextThatDoesNotLoadFailsWithOutputUntouched) {
 }
 
 TEST(RequestDataPackage, FailingStoreFails) {
-  CWbxmlConverter engine(CreatePlatformDomDocument);
-  test::FailingByteArrayStore failing(0);
+  CWbxmlConverter engine(CreatePlatformDomDocument, test::FailingByteArrayStore(0));
   ScopedVariant out;
   EXPECT_EQ(engine.BuildRequestDataPackage(Bstr("<SID>7</SID>").Get(), 3, out.Get()), E_FAIL);
   EXPECT_EQ(out.Ref().vt, VT_EMPTY);

@@ -381,9 +381,9 @@ class LateFaultTable : public testing::TestWithParam<LateFaultCase> {};
 TEST_P(LateFaultTable, LosesNothing) {
   auto faults = std::make_shared<test::DomFaults>();
   GetParam().fault(*faults);
-  CWbxmlConverter engine(test::FaultInjectingDocuments(faults));
-  std::unique_ptr<test::FailingByteArrayStore> failingStore;
-  if (GetParam().workingStores >= 0) failingStore = std::make_unique<test::FailingByteArrayStore>(GetParam().workingStores);
+  const int stores = GetParam().workingStores;
+  CWbxmlConverter engine(test::FaultInjectingDocuments(faults),
+                         stores >= 0 ? test::FailingByteArrayStore(stores) : ByteArrayStore(BytesToVariant));
   ScopedVariant data;
   SetBytes(data.Get(), Hex("AA BB CC DD EE"));
   const CallersData before = Snapshot(data.Ref());
@@ -444,12 +444,12 @@ TEST(SupplyDataPackage, ArraysThatCannotShrinkInPlaceGetANewRemainder) {
 
 TEST(SupplyDataPackage, RemainderNotStoredRestoresTheCallersBytes) {
   for (const bool fixedSize : {false, true}) {
-    CWbxmlConverter engine(CreatePlatformDomDocument);
+    // The package is stored, the remainder is not.
+    CWbxmlConverter engine(CreatePlatformDomDocument, test::FailingByteArrayStore(1));
     ScopedVariant data;
     SetArray(data.Get(), VT_UI1, fixedSize ? 0 : 5, 5, Hex("AA BB CC DD EE"));
     if (fixedSize) data.Get()->parray->fFeatures |= FADF_FIXEDSIZE;
     const CallersData before = Snapshot(data.Ref());
-    test::FailingByteArrayStore failing(1);  // the package is stored, the remainder is not
     VARIANT wbxml;
     wbxml.vt = VT_I4;
     wbxml.lVal = 77;
