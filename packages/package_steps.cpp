@@ -51,7 +51,7 @@ HRESULT EncodePackage(CWbxmlConverter& engine, DomDocument& document, std::int32
 
 HRESULT StorePackage(const ByteString& package, VARIANT* out) {
   if (package.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return E_FAIL;
-  VARIANT& target = OutParameter(out);
+  VARIANT& target = *Required(out);
   ScopedVariant stored;
   const HRESULT hr = StoreByteArray(reinterpret_cast<const BYTE*>(package.data()),
                                     static_cast<std::int32_t>(package.size()), stored.Get());

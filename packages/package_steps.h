@@ -44,22 +44,4 @@ HRESULT StoreByteArray(const BYTE* bytes, std::int32_t count, VARIANT* out);
 using ByteArrayStore = HRESULT (*)(const BYTE* bytes, std::int32_t count, VARIANT* out);
 ByteArrayStore ReplaceByteArrayStore(ByteArrayStore store);
 
-// The place an output parameter names; a null pointer raises E_POINTER
-// when the result comes to be stored.
-template <typename T>
-T& OutParameter(T* pointer) {
-  if (pointer == nullptr) throw HResultException(E_POINTER);
-  return *pointer;
-}
-
-// The result of work, or E_CAUGHT_EXCEPTION for any exception it raised.
-template <typename Work>
-HRESULT CatchingEveryException(Work&& work) noexcept {
-  try {
-    return work();
-  } catch (...) {
-    return E_CAUGHT_EXCEPTION;
-  }
-}
-
 }  // namespace kestrune::packages

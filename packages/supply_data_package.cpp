@@ -70,8 +70,8 @@ HRESULT CWbxmlConverter::BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG 
                                                 VARIANT* pvarData, VARIANT* pvarWbxml) {
   // Nothing below touches the caller's data or package until both are sure.
   if (dwMaxObjSize < kPackageAllowance) return E_INVALIDARG;
-  VARIANT& data = packages::OutParameter(pvarData);
-  VARIANT& wbxml = packages::OutParameter(pvarWbxml);
+  VARIANT& data = *Required(pvarData);
+  VARIANT& wbxml = *Required(pvarWbxml);
   const PayloadExtent payload = packages::MeasurePayload(data);
   const std::int32_t limit = ChunkLimit(dwMaxObjSize);
   // A package that carries nothing would hand every byte back, call after call.
