@@ -19,6 +19,14 @@ using TaskMemBytes = std::unique_ptr<BYTE[], TaskMemDeleter>;
 // times the element size; saturates instead of wrapping.
 std::uint64_t BytesHeld(const SAFEARRAY& array);
 
+// The array that variant holds directly (VT_ARRAY without VT_BYREF), or null.
+SAFEARRAY* ArrayHeldBy(const VARIANT& variant);
+
+// The bytes a reader takes from the array, whose data is reached at data: as
+// many as dimension 1 has elements by its bounds, at most BytesHeld. 0
+// without data, or when those bounds cannot be read or count no element.
+std::int64_t BytesTaken(SAFEARRAY& array, const void* data);
+
 // Stores count bytes as a new byte array in variant, whose former value is
 // not released. 1 (S_FALSE) when bytes were stored, 0 for count 0 (an empty
 // array), E_FAIL when the array could not be created or reached, or for a
@@ -26,11 +34,9 @@ std::uint64_t BytesHeld(const SAFEARRAY& array);
 HRESULT BytesToVariant(const BYTE* bytes, std::int32_t count, VARIANT* variant);
 
 // A copy of the bytes of the array that variant holds directly, from the
-// task allocator; null (count not written) for anything else, a null array
-// or count, an empty array, or a count from the bounds of dimension 1 that is
-// negative or does not fit 32 bits. Takes at most the bytes the array holds
-// (its elements over all dimensions times the element size). The array's
-// lock count is the same afterwards.
+// task allocator: BytesTaken of them. Null (count not written) for anything
+// else, a null array or count, no bytes taken, or more than a signed 32-bit
+// count holds. The array's lock count is the same afterwards.
 TaskMemBytes VariantToBytes(const VARIANT& variant, std::int32_t* count);
 
 }  // namespace kestrune
