@@ -56,6 +56,8 @@ class CWbxmlConverter {
   HRESULT BuildExecutePackage(BSTR bstrXml, VARIANT* pvarWbxml);
   HRESULT BuildGetStatusPackage(ULONG dwID, VARIANT* pvarWbxml);
   HRESULT BuildRequestDataPackage(BSTR bstrXml, ULONG dwID, VARIANT* pvarWbxml);
+  // SupplyData carries at most dwMaxObjSize - kSupplyDataAllowance bytes.
+  static constexpr ULONG kSupplyDataAllowance = 256;  // header, tags, ID and caller's XML
   HRESULT BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG dwMaxObjSize,
                                  VARIANT* pvarData, VARIANT* pvarWbxml);
 

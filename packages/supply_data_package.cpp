@@ -10,8 +10,6 @@ namespace {
 
 using packages::PayloadExtent;
 
-// What a package holds besides the payload: header, tags, ID, caller's XML.
-constexpr ULONG kPackageAllowance = 256;
 constexpr std::int32_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
 // Paths from the Vornal element.
@@ -20,7 +18,7 @@ constexpr OLECHAR kSidDataPath[] = OLESTR("Execute/SupplyData/SID/Data");
 
 // The chunk limit n for a maximum object size of at least the allowance.
 std::int32_t ChunkLimit(ULONG dwMaxObjSize) {
-  return static_cast<std::int32_t>(std::min<ULONG>(dwMaxObjSize - kPackageAllowance, kMaxCount));
+  return static_cast<std::int32_t>(std::min<ULONG>(dwMaxObjSize - CWbxmlConverter::kSupplyDataAllowance, kMaxCount));
 }
 
 HRESULT AppendElement(DomDocument& document, DomNode& parent, OleStringView name) {
@@ -69,7 +67,7 @@ HRESULT FillPlaceholder(ByteString& package, const CWbxmlConverter::PlaceholderS
 HRESULT CWbxmlConverter::BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG dwMaxObjSize,
                                                 VARIANT* pvarData, VARIANT* pvarWbxml) {
   // Nothing below touches the caller's data or package until both are sure.
-  if (dwMaxObjSize < kPackageAllowance) return E_INVALIDARG;
+  if (dwMaxObjSize < kSupplyDataAllowance) return E_INVALIDARG;
   VARIANT& data = *Required(pvarData);
   VARIANT& wbxml = *Required(pvarWbxml);
   const PayloadExtent payload = packages::MeasurePayload(data);
