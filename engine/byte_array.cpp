@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/automation_holders.h"
+#include "platform/errors.h"
 
 namespace kestrune {
 namespace {
@@ -58,6 +59,17 @@ HRESULT BytesToVariant(const BYTE* bytes, std::int32_t count, VARIANT* variant) 
   // 5. The bytes in their order.
   std::memcpy(access.Data(), bytes, static_cast<std::size_t>(count));
   return S_FALSE;
+}
+
+HRESULT StoreByteString(const ByteString& bytes, VARIANT* out, ByteArrayStore store) {
+  if (bytes.size() > static_cast<std::uint64_t>(kMaxCount)) return E_FAIL;
+  VARIANT& target = *Required(out);
+  ScopedVariant stored;
+  const HRESULT hr =
+      store(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<std::int32_t>(bytes.size()), stored.Get());
+  if (FAILED(hr)) return hr;
+  target = stored.Release();
+  return hr;
 }
 
 TaskMemBytes VariantToBytes(const VARIANT& variant, std::int32_t* count) {

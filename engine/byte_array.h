@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/automation.h"
+#include "platform/ole_string.h"
 
 namespace kestrune {
 
@@ -32,6 +33,15 @@ std::int64_t BytesTaken(SAFEARRAY& array, const void* data);
 // array), E_FAIL when the array could not be created or reached, or for a
 // negative count or null bytes with a positive count (no array then).
 HRESULT BytesToVariant(const BYTE* bytes, std::int32_t count, VARIANT* variant);
+
+// How a byte array is stored: BytesToVariant, or a test's stand-in for it.
+using ByteArrayStore = HRESULT (*)(const BYTE* bytes, std::int32_t count, VARIANT* out);
+
+// Stores bytes through store into a VARIANT of its own and hands it to *out
+// only on success (the former value of *out is not released): store's
+// result. E_FAIL, *out untouched, for more bytes than a signed 32-bit count
+// holds; a null out raises HResultException(E_POINTER) after that check.
+HRESULT StoreByteString(const ByteString& bytes, VARIANT* out, ByteArrayStore store = BytesToVariant);
 
 // A copy of the bytes of the array that variant holds directly, from the
 // task allocator: BytesTaken of them. Null (count not written) for anything

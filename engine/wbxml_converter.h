@@ -40,6 +40,22 @@ class CWbxmlConverter {
     std::size_t offset = kNone;
   };
   ByteString EncodeNode(DomNode& node, std::int32_t n, PlaceholderSpot* spot = nullptr);
+  // The node of a loaded document that a stream carries.
+  enum class StreamRoot {
+    // The builders', whose texts begin with their root: without one, E_FAIL.
+    kFirstChild,
+    // XmlToWbxml's: a declaration, comments and processing instructions
+    // around it give no bytes; without one, the header alone.
+    kDocumentElement,
+  };
+  // EncodeDocument, the encode step of XmlToWbxml and every builder: in
+  // stream, the WBXML header and then EncodeNode of the root with data
+  // length dataLength, the spot's offset counted from the header's first
+  // byte. E_FAIL, stream untouched, for a dataLength beyond a signed 32-bit
+  // count (no byte array could hold the stream). textLength, the length of
+  // the text loaded, sizes the buffer. Raises as EncodeNode does.
+  HRESULT EncodeDocument(DomDocument& document, StreamRoot root, std::size_t dataLength, std::size_t textLength,
+                         ByteString& stream, PlaceholderSpot* spot = nullptr);
   HRESULT XmlToWbxml(BSTR xml, VARIANT* out);
 
   // WBXML to XML. The open-element stack never holds more than

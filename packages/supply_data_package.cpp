@@ -90,13 +90,14 @@ HRESULT CWbxmlConverter::BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG 
   ByteString package;
   CWbxmlConverter::PlaceholderSpot spot;
   spot.path = kSidDataPath;
-  hr = packages::EncodePackage(*this, *document, chunkSize, package, &spot);
+  hr = EncodeDocument(*document, StreamRoot::kFirstChild, static_cast<std::size_t>(chunkSize), text.size(), package,
+                      &spot);
   if (FAILED(hr)) return hr;
   std::size_t chunkAt = 0;
   hr = FillPlaceholder(package, spot, data, chunkSize, chunkAt);
   if (FAILED(hr)) return hr;
   ScopedVariant stored;
-  const HRESULT result = packages::StorePackage(package, stored.Get());
+  const HRESULT result = StoreByteString(package, stored.Get(), packages::StoreByteArray);
   if (FAILED(result)) return result;
   hr = packages::KeepRemainder(data, size, chunkSize, reinterpret_cast<const BYTE*>(package.data()) + chunkAt);
   if (FAILED(hr)) return hr;
