@@ -4,9 +4,9 @@
 
 #include <utility>
 
-#include "component/abi_boundary.h"
 #include "component/interface_map.h"
 #include "component/module_lock.h"
+#include "platform/errors.h"
 
 namespace kestrune {
 
@@ -18,7 +18,7 @@ class CComContainedObject final : public T {
       : T(std::forward<Args>(args)...), m_pOuterUnknown(outer) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) noexcept override {
-    return ResultAcrossTheAbi([&] { return m_pOuterUnknown->QueryInterface(riid, ppvObject); });
+    return CatchingEveryException([&] { return m_pOuterUnknown->QueryInterface(riid, ppvObject); });
   }
   ULONG STDMETHODCALLTYPE AddRef() noexcept override { return m_pOuterUnknown->AddRef(); }
   ULONG STDMETHODCALLTYPE Release() noexcept override { return m_pOuterUnknown->Release(); }

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "component/abi_boundary.h"
 #include "component/com_object.h"
 #include "component/module.h"
+#include "platform/errors.h"
 
 namespace kestrune {
 
@@ -12,7 +12,7 @@ HRESULT CComClassFactory::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void*
   if (ppvObject == nullptr) return E_POINTER;
   *ppvObject = nullptr;
   if (pUnkOuter != nullptr && !IsEqualGUID(riid, IID_IUnknown)) return CLASS_E_NOAGGREGATION;
-  return ResultAcrossTheAbi([&] { return m_creator(pUnkOuter, riid, ppvObject); });
+  return CatchingEveryException([&] { return m_creator(pUnkOuter, riid, ppvObject); });
 }
 
 HRESULT CComClassFactory::LockServer(BOOL fLock) noexcept {

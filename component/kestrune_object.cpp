@@ -11,14 +11,6 @@ namespace {
 
 std::unique_ptr<CWbxmlConverter> MakeEngine() { return std::make_unique<CWbxmlConverter>(CreatePlatformDomDocument); }
 
-// An output the next step stores through; a null one ends the call as a
-// caught exception, leaving what earlier steps wrote.
-template <class T>
-T* Required(T* out) {
-  if (out == nullptr) throw HResultException(E_POINTER);
-  return out;
-}
-
 }  // namespace
 
 CKestrune::CKestrune() noexcept : CKestrune(MakeEngine) {}
@@ -33,13 +25,11 @@ CKestrune::CKestrune(EngineFactory createEngine) noexcept {
 
 template <class Work>
 HRESULT CKestrune::Forward(Work&& work) noexcept {
-  try {
+  return CatchingEveryException([&]() -> HRESULT {
     if (!m_pEngine) return E_FAIL;
     const CriticalSectionScope turn(m_callLock);
     return work(*m_pEngine);
-  } catch (...) {
-    return E_CAUGHT_EXCEPTION;
-  }
+  });
 }
 
 HRESULT CKestrune::CreateExecutePackage(BSTR bstrXml, VARIANT* pvarWbxml) {

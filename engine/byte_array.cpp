@@ -1,11 +1,18 @@
 #include "engine/byte_array.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "platform/automation_holders.h"
+#include "platform/errors.h"
 
 namespace kestrune {
+namespace {
+
+constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
+
+}  // namespace
 
 std::uint64_t BytesHeld(const SAFEARRAY& array) {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
@@ -17,6 +24,21 @@ std::uint64_t BytesHeld(const SAFEARRAY& array) {
     total = total > kMax / elements ? kMax : total * elements;
   }
   return total;
+}
+
+SAFEARRAY* ArrayHeldBy(const VARIANT& variant) {
+  const bool direct = (variant.vt & VT_ARRAY) != 0 && (variant.vt & VT_BYREF) == 0;
+  return direct ? variant.parray : nullptr;
+}
+
+std::int64_t BytesTaken(SAFEARRAY& array, const void* data) {
+  if (data == nullptr) return 0;
+  LONG lower = 0, upper = 0;
+  if (FAILED(SafeArrayGetLBound(&array, 1, &lower)) || FAILED(SafeArrayGetUBound(&array, 1, &upper))) return 0;
+  const std::int64_t elements = std::int64_t{upper} - lower + 1;
+  if (elements <= 0) return 0;
+  // Bounds of 32 bits count fewer than 2^32 elements, so the result fits.
+  return static_cast<std::int64_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(elements), BytesHeld(array)));
 }
 
 HRESULT BytesToVariant(const BYTE* bytes, std::int32_t count, VARIANT* variant) {
@@ -39,31 +61,32 @@ HRESULT BytesToVariant(const BYTE* bytes, std::int32_t count, VARIANT* variant) 
   return S_FALSE;
 }
 
+HRESULT StoreByteString(const ByteString& bytes, VARIANT* out, const ByteArrayStore& store) {
+  if (bytes.size() > static_cast<std::uint64_t>(kMaxCount)) return E_FAIL;
+  VARIANT& target = *Required(out);
+  ScopedVariant stored;
+  const HRESULT hr =
+      store(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<std::int32_t>(bytes.size()), stored.Get());
+  if (FAILED(hr)) return hr;
+  target = stored.Release();
+  return hr;
+}
+
 TaskMemBytes VariantToBytes(const VARIANT& variant, std::int32_t* count) {
   if (count == nullptr) return nullptr;
   // 1. Only a SAFEARRAY held directly.
-  if ((variant.vt & VT_ARRAY) == 0 || (variant.vt & VT_BYREF) != 0) return nullptr;
-  SAFEARRAY* array = variant.parray;
+  SAFEARRAY* array = ArrayHeldBy(variant);
   if (array == nullptr) return nullptr;
   // 2. Reach the data; the access is given back on every path.
   SafeArrayDataAccess access(array);
   if (!access.Ok()) return nullptr;
-  // 3. The bounds of dimension 1.
-  LONG lower = 0, upper = 0;
-  if (FAILED(SafeArrayGetLBound(array, 1, &lower)) || FAILED(SafeArrayGetUBound(array, 1, &upper))) {
-    return nullptr;
-  }
-  // 4. The count, which must be a positive signed 32-bit number ...
-  std::int64_t n = static_cast<std::int64_t>(upper) - lower + 1;
-  if (n <= 0 || n > std::numeric_limits<std::int32_t>::max()) return nullptr;
-  // ... and no more than the array's data holds.
-  const std::uint64_t held = BytesHeld(*array);
-  if (static_cast<std::uint64_t>(n) > held) n = static_cast<std::int64_t>(held);
-  if (n == 0 || access.Data() == nullptr) return nullptr;
-  // 5. A block from the task allocator.
+  // 3. The bytes taken, which must be a positive signed 32-bit count.
+  const std::int64_t n = BytesTaken(*array, access.Data());
+  if (n <= 0 || n > kMaxCount) return nullptr;
+  // 4. A block from the task allocator.
   TaskMemBytes copy(static_cast<BYTE*>(CoTaskMemAlloc(static_cast<SIZE_T>(n))));
   if (!copy) return nullptr;
-  // 6. The first n bytes of the data.
+  // 5. The first n bytes of the data.
   std::memcpy(copy.get(), access.Data(), static_cast<std::size_t>(n));
   *count = static_cast<std::int32_t>(n);
   return copy;

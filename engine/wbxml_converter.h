@@ -30,7 +30,12 @@ class CWbxmlConverter {
   const std::vector<std::string>& OpenElements() const { return m_openElements; }
   const ByteArrayStore& StoreByteArray() const { return m_storeByteArray; }
 
-  // XML to WBXML.
+  // XML to WBXML, in xml_encoder.cpp. The document and the tag table stay
+  // the engine's; bytes returned and byte arrays stored are the caller's.
+  //
+  // PrepareDocument: the engine's document loaded with xml, the content of
+  // the first "<Data>" ... "</Data>" cut out into *content (with no content
+  // given, such a pair fails); null on any failure, as it catches everything.
   DomDocument* PrepareDocument(OleStringView xml, OleString* content);
   // Where EncodeNode wrote the placeholder of one Data element: the first
   // in document order at path (element names from the encoded node, joined
@@ -42,27 +47,92 @@ class CWbxmlConverter {
     OleStringView path;
     std::size_t offset = kNone;
   };
+  // EncodeNode: the body bytes of node's subtree, every Data element a
+  // placeholder of n filler bytes when n > 0. Raises the DOM error
+  // exception, CAtlException(E_OUTOFMEMORY), and HResultException(E_FAIL)
+  // without a tag table.
   ByteString EncodeNode(DomNode& node, std::int32_t n, PlaceholderSpot* spot = nullptr);
+  // The node of a loaded document that a stream carries.
+  enum class StreamRoot {
+    // The builders', whose texts begin with their root: without one, E_FAIL.
+    kFirstChild,
+    // XmlToWbxml's: a declaration, comments and processing instructions
+    // around it give no bytes; without one, the header alone.
+    kDocumentElement,
+  };
+  // EncodeDocument, the encode step of XmlToWbxml and every builder: in
+  // stream, the WBXML header and then EncodeNode of the root with data
+  // length dataLength, the spot's offset counted from the header's first
+  // byte. E_FAIL, stream untouched, for a dataLength beyond a signed 32-bit
+  // count (no byte array could hold the stream). textLength, the length of
+  // the text loaded, sizes the buffer. Raises as EncodeNode does.
+  HRESULT EncodeDocument(DomDocument& document, StreamRoot root, std::size_t dataLength, std::size_t textLength,
+                         ByteString& stream, PlaceholderSpot* spot = nullptr);
+  // XmlToWbxml, behind ConvertToWBXML: PrepareDocument with the Data content
+  // cut, EncodeDocument of the document element, StoreByteString into *out.
+  // S_FALSE with the stream stored; E_FAIL, *out untouched, without a tag
+  // table, when no document is prepared, or when the stream does not fit a
+  // byte array. Catches nothing: raises as EncodeNode does, and E_POINTER
+  // for a null out.
   HRESULT XmlToWbxml(BSTR xml, VARIANT* out);
 
-  // WBXML to XML. The open-element stack never holds more than
-  // kMaxOpenElements names, the depth a loadable document can reach: a run
-  // that would open one more fails with E_FAIL and changes nothing, and so
-  // does OpenElement (raising HResultException).
+  // WBXML to XML, in xml_decoder.cpp. The open-element stack never holds
+  // more than kMaxOpenElements names, the depth a loadable document can
+  // reach: a run that would open one more fails with E_FAIL and changes
+  // nothing, and so does OpenElement (raising HResultException).
+  //
+  // WbxmlToXml: S_OK with the text in *xml, a new BSTR of the caller's, and,
+  // given data, the last Data payload stored in it by BytesToVariant; E_FAIL,
+  // changing nothing, without a tag table or for bytes that do not decode.
+  // Raises CAtlException(E_OUTOFMEMORY), and E_POINTER for a null xml after
+  // the stack and the payload are updated. OpenElement and CloseElement: one
+  // step of a run, its tag text; empty without a tag table. EscapeXmlText:
+  // the escaped text of count bytes from start.
   static constexpr std::size_t kMaxOpenElements = 256;
   HRESULT WbxmlToXml(const BYTE* bytes, std::int32_t count, VARIANT* data, BSTR* xml);
   std::string OpenElement(BYTE token);
   std::string CloseElement();
   static std::string EscapeXmlText(const BYTE* bytes, std::int32_t start, std::int32_t count);
 
-  // Request packages.
+  // Request packages, in packages/, through the package steps of
+  // packages/package_steps.h. S_FALSE with the package in *pvarWbxml, a
+  // byte array of the caller's, written only on success (its former value is
+  // not released); E_FAIL when the document text does not load or the
+  // package cannot be stored. A null pvarWbxml raises E_POINTER.
+  //
+  // Execute and GetStatus (execute_package.cpp) catch every exception
+  // themselves and return E_CAUGHT_EXCEPTION.
   HRESULT BuildExecutePackage(BSTR bstrXml, VARIANT* pvarWbxml);
   HRESULT BuildGetStatusPackage(ULONG dwID, VARIANT* pvarWbxml);
+  // RequestData (request_data_package.cpp) and SupplyData
+  // (supply_data_package.cpp) catch nothing: the DOM error exception and
+  // CAtlException(E_OUTOFMEMORY) leave them.
   HRESULT BuildRequestDataPackage(BSTR bstrXml, ULONG dwID, VARIANT* pvarWbxml);
+  // SupplyData carries at most dwMaxObjSize - kSupplyDataAllowance bytes of
+  // *pvarData and leaves the rest in it (VT_EMPTY when none remain), adding
+  // MoreData then. Also E_INVALIDARG for a dwMaxObjSize below the allowance
+  // or a payload it cannot carry, DISP_E_ARRAYISLOCKED for a locked payload
+  // array, E_FAIL without a SID, and a failing DOM call's code unchanged; a
+  // null pvarData raises E_POINTER too. On every failure *pvarData and
+  // *pvarWbxml are as they were.
+  static constexpr ULONG kSupplyDataAllowance = 256;  // header, tags, ID and caller's XML
   HRESULT BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG dwMaxObjSize,
                                  VARIANT* pvarData, VARIANT* pvarWbxml);
 
-  // Status reply reader.
+  // Status reply reader, in packages/status_reply.cpp. Each call decodes the
+  // reply on its own; each raises CAtlException(E_OUTOFMEMORY), and all but
+  // ExtractData the DOM error exception.
+  //
+  // LoadReply: the reply's first node, which belongs to the engine's
+  // document until its next load; null when the bytes do not decode or the
+  // text does not load. ReadTaskStatus: S_OK, with the progress value of the
+  // task's first child other than ID stored in *value when it has one;
+  // E_FAIL when the reply does not load, holds no Task, or a DOM call fails.
+  // ReadTaskId: S_OK with the task's ID in *id; E_FAIL when the reply does
+  // not load or holds no ID, and, unlike ReadTaskStatus, a failing DOM
+  // call's code passed through. Both raise E_POINTER for a null out when a
+  // value comes to be stored. ExtractData: S_OK, with the reply's last Data
+  // payload stored in *data (BytesToVariant) when the bytes decode.
   DomNodePtr LoadReply(const BYTE* bytes, std::int32_t count);
   HRESULT ReadTaskStatus(const BYTE* bytes, std::int32_t count, ULONG* value);
   HRESULT ReadTaskId(const BYTE* bytes, std::int32_t count, ULONG* id);

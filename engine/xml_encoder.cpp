@@ -3,8 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
+#include <limits>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "engine/wbxml_converter.h"
@@ -201,6 +202,29 @@ class BodyWriter final : public DomNodeVisitor {
   std::array<NameSlot, std::size_t{1} << kSlotBits> m_names{};
 };
 
+// A buffer of room bytes' capacity holding prefix, then the body of node's
+// subtree; a spot's offset counts from the buffer's first byte.
+ByteString Encode(CTagTable* table, DomNode* node, std::int32_t n, std::size_t room, std::string_view prefix,
+                  CWbxmlConverter::PlaceholderSpot* spot) {
+  if (table == nullptr) throw HResultException(E_FAIL);
+  try {
+    ByteString out;
+    out.reserve(room);
+    out.assign(prefix);
+    if (node != nullptr) {
+      if (spot != nullptr) spot->offset = CWbxmlConverter::PlaceholderSpot::kNone;
+      BodyWriter(*table, n, out, spot).Visit(*node);
+    }
+    return out;
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+}
+
+// A placeholder dominates the size: room for it and the framing around it,
+// so the buffer grows no more.
+std::size_t PlaceholderRoom(std::int32_t n) { return n > 0 ? static_cast<std::size_t>(n) + kPlaceholderSlack : 0; }
+
 }  // namespace
 
 DomDocument* CWbxmlConverter::PrepareDocument(OleStringView xml, OleString* content) {
@@ -237,18 +261,20 @@ DomDocument* CWbxmlConverter::PrepareDocument(OleStringView xml, OleString* cont
 }
 
 ByteString CWbxmlConverter::EncodeNode(DomNode& node, std::int32_t n, PlaceholderSpot* spot) {
-  if (m_pTagTable == nullptr) throw HResultException(E_FAIL);
-  try {
-    if (spot != nullptr) spot->offset = PlaceholderSpot::kNone;
-    ByteString body;
-    // A placeholder dominates the size: room for it, the framing around it
-    // and a header put in front, so the buffer grows no more.
-    if (n > 0) body.reserve(static_cast<std::size_t>(n) + kPlaceholderSlack);
-    BodyWriter(*m_pTagTable, n, body, spot).Visit(node);
-    return body;
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  return Encode(m_pTagTable.get(), &node, n, PlaceholderRoom(n), {}, spot);
+}
+
+HRESULT CWbxmlConverter::EncodeDocument(DomDocument& document, StreamRoot root, std::size_t dataLength,
+                                        std::size_t textLength, ByteString& stream, PlaceholderSpot* spot) {
+  if (dataLength > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return E_FAIL;
+  const auto n = static_cast<std::int32_t>(dataLength);
+  const DomNodePtr node = root == StreamRoot::kFirstChild ? document.FirstChild() : document.DocumentElement();
+  if (node == nullptr && root == StreamRoot::kFirstChild) return E_FAIL;
+  // The body is rarely longer than the text.
+  const std::size_t room = wbxml::kHeaderSize + std::max(textLength, PlaceholderRoom(n));
+  const std::string_view header(reinterpret_cast<const char*>(wbxml::kHeader), wbxml::kHeaderSize);
+  stream = Encode(m_pTagTable.get(), node.get(), n, room, header, spot);
+  return S_OK;
 }
 
 HRESULT CWbxmlConverter::XmlToWbxml(BSTR xml, VARIANT* out) {
@@ -257,21 +283,10 @@ HRESULT CWbxmlConverter::XmlToWbxml(BSTR xml, VARIANT* out) {
   OleString content;
   DomDocument* document = PrepareDocument(text, &content);
   if (document == nullptr) return E_FAIL;
-  try {
-    ByteString stream;
-    // The body is rarely longer than the text.
-    stream.reserve(wbxml::kHeaderSize + text.size());
-    stream.assign(std::begin(wbxml::kHeader), std::end(wbxml::kHeader));
-    // The document element alone: a declaration, comments and processing
-    // instructions around it give no bytes.
-    if (DomNodePtr root = document->DocumentElement()) {
-      BodyWriter(*m_pTagTable, static_cast<std::int32_t>(content.size()), stream).Visit(*root);
-    }
-    if (out == nullptr) throw HResultException(E_POINTER);
-    return BytesToVariant(reinterpret_cast<const BYTE*>(stream.data()), static_cast<std::int32_t>(stream.size()), out);
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+  ByteString stream;
+  const HRESULT hr = EncodeDocument(*document, StreamRoot::kDocumentElement, content.size(), text.size(), stream);
+  if (FAILED(hr)) return hr;
+  return StoreByteString(stream, out);
 }
 
 }  // namespace kestrune

@@ -3,7 +3,6 @@
 namespace kestrune {
 
 using packages::BuildPackage;
-using packages::CatchingEveryException;
 using packages::DataSection;
 using packages::JoinText;
 

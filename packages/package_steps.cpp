@@ -1,13 +1,9 @@
 #include "packages/package_steps.h"
 
-#include <limits>
 #include <new>
 #include <stdexcept>
 
-#include "engine/byte_array.h"
-#include "engine/wbxml_framing.h"
 #include "packages/decimal_text.h"
-#include "platform/automation_holders.h"
 
 namespace kestrune::packages {
 
@@ -32,39 +28,15 @@ OleString JoinText(std::initializer_list<OleStringView> pieces) {
   }
 }
 
-HRESULT EncodePackage(CWbxmlConverter& engine, DomDocument& document, std::int32_t dataLength,
-                      ByteString& package, CWbxmlConverter::PlaceholderSpot* spot) {
-  DomNodePtr root = document.FirstChild();
-  if (root == nullptr) return E_FAIL;
-  package = engine.EncodeNode(*root, dataLength, spot);
-  root.reset();
-  // In place: the body's buffer usually has room for the header.
-  package.insert(0, reinterpret_cast<const char*>(wbxml::kHeader), wbxml::kHeaderSize);
-  if (spot != nullptr && spot->offset != CWbxmlConverter::PlaceholderSpot::kNone) spot->offset += wbxml::kHeaderSize;
-  return S_OK;
-}
-
-HRESULT StorePackage(const ByteArrayStore& store, const ByteString& package, VARIANT* out) {
-  if (package.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return E_FAIL;
-  VARIANT& target = OutParameter(out);
-  ScopedVariant stored;
-  const HRESULT hr =
-      store(reinterpret_cast<const BYTE*>(package.data()), static_cast<std::int32_t>(package.size()), stored.Get());
-  if (FAILED(hr)) return hr;
-  target = stored.Release();
-  return hr;
-}
-
 HRESULT BuildPackage(CWbxmlConverter& engine, OleStringView text, DataSection dataSection, VARIANT* out) {
   OleString content;
   DomDocument* document = engine.PrepareDocument(text, dataSection == DataSection::kCut ? &content : nullptr);
   if (document == nullptr) return E_FAIL;
-  // A longer cut content makes a package no byte array can hold.
-  if (content.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return E_FAIL;
   ByteString package;
-  const HRESULT hr = EncodePackage(engine, *document, static_cast<std::int32_t>(content.size()), package);
+  const HRESULT hr = engine.EncodeDocument(*document, CWbxmlConverter::StreamRoot::kFirstChild, content.size(),
+                                           text.size(), package);
   if (FAILED(hr)) return hr;
-  return StorePackage(engine.StoreByteArray(), package, out);
+  return StoreByteString(package, out, engine.StoreByteArray());
 }
 
 }  // namespace kestrune::packages

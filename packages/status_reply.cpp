@@ -23,7 +23,7 @@ HRESULT ChooseChild(DomNode& task, OleString& name) {
 
 void StoreDecimal(DomNode& node, ULONG* out) {
   const std::int32_t value = packages::ReadDecimal(node.Text());
-  packages::OutParameter(out) = static_cast<ULONG>(value);
+  *Required(out) = static_cast<ULONG>(value);
 }
 
 }  // namespace

@@ -10,8 +10,6 @@ namespace {
 
 using packages::PayloadExtent;
 
-// What a package holds besides the payload: header, tags, ID, caller's XML.
-constexpr ULONG kPackageAllowance = 256;
 constexpr std::int32_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
 // Paths from the Vornal element.
@@ -20,7 +18,7 @@ constexpr OLECHAR kSidDataPath[] = OLESTR("Execute/SupplyData/SID/Data");
 
 // The chunk limit n for a maximum object size of at least the allowance.
 std::int32_t ChunkLimit(ULONG dwMaxObjSize) {
-  return static_cast<std::int32_t>(std::min<ULONG>(dwMaxObjSize - kPackageAllowance, kMaxCount));
+  return static_cast<std::int32_t>(std::min<ULONG>(dwMaxObjSize - CWbxmlConverter::kSupplyDataAllowance, kMaxCount));
 }
 
 HRESULT AppendElement(DomDocument& document, DomNode& parent, OleStringView name) {
@@ -69,9 +67,9 @@ HRESULT FillPlaceholder(ByteString& package, const CWbxmlConverter::PlaceholderS
 HRESULT CWbxmlConverter::BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG dwMaxObjSize,
                                                 VARIANT* pvarData, VARIANT* pvarWbxml) {
   // Nothing below touches the caller's data or package until both are sure.
-  if (dwMaxObjSize < kPackageAllowance) return E_INVALIDARG;
-  VARIANT& data = packages::OutParameter(pvarData);
-  VARIANT& wbxml = packages::OutParameter(pvarWbxml);
+  if (dwMaxObjSize < kSupplyDataAllowance) return E_INVALIDARG;
+  VARIANT& data = *Required(pvarData);
+  VARIANT& wbxml = *Required(pvarWbxml);
   const PayloadExtent payload = packages::MeasurePayload(data);
   const std::int32_t limit = ChunkLimit(dwMaxObjSize);
   // A package that carries nothing would hand every byte back, call after call.
@@ -92,13 +90,14 @@ HRESULT CWbxmlConverter::BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG 
   ByteString package;
   CWbxmlConverter::PlaceholderSpot spot;
   spot.path = kSidDataPath;
-  hr = packages::EncodePackage(*this, *document, chunkSize, package, &spot);
+  hr = EncodeDocument(*document, StreamRoot::kFirstChild, static_cast<std::size_t>(chunkSize), text.size(), package,
+                      &spot);
   if (FAILED(hr)) return hr;
   std::size_t chunkAt = 0;
   hr = FillPlaceholder(package, spot, data, chunkSize, chunkAt);
   if (FAILED(hr)) return hr;
   ScopedVariant stored;
-  const HRESULT result = packages::StorePackage(m_storeByteArray, package, stored.Get());
+  const HRESULT result = StoreByteString(package, stored.Get(), m_storeByteArray);
   if (FAILED(result)) return result;
   hr = packages::KeepRemainder(m_storeByteArray, data, size, chunkSize,
                                reinterpret_cast<const BYTE*>(package.data()) + chunkAt);

@@ -1,6 +1,5 @@
 #include "packages/supply_data_payload.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "engine/byte_array.h"
@@ -9,22 +8,10 @@
 namespace kestrune::packages {
 namespace {
 
-SAFEARRAY* ArrayOf(const VARIANT& payload) {
-  const bool direct = (payload.vt & VT_ARRAY) != 0 && (payload.vt & VT_BYREF) == 0;
-  return direct ? payload.parray : nullptr;
-}
-
-// Elements of dimension dim, or -1 when its bounds cannot be read.
-std::int64_t ElementsOf(SAFEARRAY* array, UINT dim) {
-  LONG lower = 0, upper = 0;
-  if (FAILED(SafeArrayGetLBound(array, dim, &lower)) || FAILED(SafeArrayGetUBound(array, dim, &upper))) return -1;
-  return std::int64_t{upper} - lower + 1;
-}
-
 // The caller's own array fits the hand-back in place: a one-dimensional
 // byte array with lower bound 0.
 bool IsPlainByteArray(const VARIANT& payload) {
-  SAFEARRAY* array = ArrayOf(payload);
+  SAFEARRAY* array = ArrayHeldBy(payload);
   LONG lower = -1;
   return payload.vt == (VT_ARRAY | VT_UI1) && array != nullptr && SafeArrayGetDim(array) == 1 &&
          SafeArrayGetElemsize(array) == 1 && SUCCEEDED(SafeArrayGetLBound(array, 1, &lower)) && lower == 0;
@@ -52,7 +39,7 @@ bool ShrinkToRemainder(SAFEARRAY* array, std::int32_t sent, std::int32_t rest, c
 HRESULT ReplaceWithRemainder(const ByteArrayStore& store, VARIANT& payload, std::int32_t sent, std::int32_t rest) {
   ScopedVariant remainder;
   {
-    SafeArrayDataAccess access(ArrayOf(payload));
+    SafeArrayDataAccess access(ArrayHeldBy(payload));
     if (!access.Ok() || access.Data() == nullptr) return E_FAIL;
     const HRESULT hr = store(access.Data() + sent, rest, remainder.Get());
     if (FAILED(hr)) return hr;
@@ -67,21 +54,17 @@ HRESULT ReplaceWithRemainder(const ByteArrayStore& store, VARIANT& payload, std:
 
 PayloadExtent MeasurePayload(const VARIANT& payload) {
   PayloadExtent extent;
-  SAFEARRAY* array = ArrayOf(payload);
+  SAFEARRAY* array = ArrayHeldBy(payload);
   if (array == nullptr) return extent;
   extent.locked = array->cLocks > 0;
   SafeArrayDataAccess access(array);
-  if (!access.Ok() || access.Data() == nullptr) return extent;
-  const std::int64_t elements = ElementsOf(array, 1);
-  // Past 2^32 bytes the exact figure no longer matters: counts are 32-bit.
-  const auto held = static_cast<std::int64_t>(std::min<std::uint64_t>(BytesHeld(*array), std::uint64_t{1} << 32));
-  if (elements > 0) extent.size = std::min(elements, held);
+  if (access.Ok()) extent.size = BytesTaken(*array, access.Data());
   return extent;
 }
 
 HRESULT CopyPayloadFront(const VARIANT& payload, std::int32_t count, BYTE* destination) {
   if (count == 0) return S_OK;
-  SafeArrayDataAccess access(ArrayOf(payload));
+  SafeArrayDataAccess access(ArrayHeldBy(payload));
   if (!access.Ok() || access.Data() == nullptr) return E_FAIL;
   std::memcpy(destination, access.Data(), static_cast<std::size_t>(count));
   return S_OK;

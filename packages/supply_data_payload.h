@@ -10,9 +10,9 @@
 namespace kestrune::packages {
 
 struct PayloadExtent {
-  // The bytes taken as VariantToBytes takes them: as many as the first
-  // dimension has elements, at most the bytes of the array's data; 0 for a
-  // VARIANT that holds no array directly.
+  // BytesTaken (engine/byte_array.h) of the array, the bytes VariantToBytes
+  // takes, here also beyond a signed 32-bit count so that the builder can
+  // refuse them; 0 for a VARIANT that holds no array directly.
   std::int64_t size = 0;
   // The array is locked, so it can be neither resized nor released.
   bool locked = false;

@@ -353,6 +353,50 @@ TEST(EncodeNodeLength, EveryDataElementTakesThePlaceholderLength) {
   EXPECT_EQ(ToHex(engine.EncodeNode(*root, -1)), "4B 0C 64 C3 01 78 01 01");
 }
 
+// EncodeDocument, the encode step that XmlToWbxml and the builders share:
+// the node each root takes, with or without one, and the data lengths that
+// no byte array could carry.
+struct EncodeDocumentCase {
+  const char* name;
+  const OLECHAR* xml;  // null: nothing loaded
+  CWbxmlConverter::StreamRoot root;
+  std::size_t dataLength;
+  HRESULT hr;
+  const char* body;  // after the header, on success
+};
+
+constexpr auto kFirstChild = CWbxmlConverter::StreamRoot::kFirstChild;
+constexpr auto kDocumentElement = CWbxmlConverter::StreamRoot::kDocumentElement;
+constexpr std::size_t kBeyondCount = std::size_t{1} << 31;
+
+const EncodeDocumentCase kEncodeDocumentCases[] = {
+    {"FirstChildOfNothingFails", nullptr, kFirstChild, 0, E_FAIL, ""},
+    {"DocumentElementOfNothingIsTheHeaderAlone", nullptr, kDocumentElement, 0, S_OK, ""},
+    {"FirstChildIsWhatStandsFirst", OLESTR("<!--c--><Vornal/>"), kFirstChild, 0, S_OK, ""},
+    {"DocumentElementPassesOverWhatStandsFirst", OLESTR("<!--c--><Vornal/>"), kDocumentElement, 0, S_OK, "0B"},
+    {"DataLengthGivesPlaceholders", OLESTR("<Vornal><Data/></Vornal>"), kFirstChild, 3, S_OK,
+     "4B 4C C3 03 01 01 01 01 01"},
+    {"DataLengthBeyondACountFailsFromTheFirstChild", OLESTR("<Vornal/>"), kFirstChild, kBeyondCount, E_FAIL, ""},
+    {"DataLengthBeyondACountFailsFromTheDocumentElement", OLESTR("<Vornal/>"), kDocumentElement, kBeyondCount, E_FAIL,
+     ""},
+};
+
+class EncodeDocumentTable : public testing::TestWithParam<EncodeDocumentCase> {};
+
+TEST_P(EncodeDocumentTable, GivesStreamOrLeavesItAlone) {
+  const EncodeDocumentCase& c = GetParam();
+  CWbxmlConverter engine(CreatePlatformDomDocument);
+  DomDocument* document = engine.Document();
+  if (c.xml != nullptr) document = engine.PrepareDocument(c.xml, nullptr);
+  ASSERT_NE(document, nullptr);
+  ByteString stream = "kept";
+  EXPECT_EQ(engine.EncodeDocument(*document, c.root, c.dataLength, 0, stream), c.hr);
+  EXPECT_EQ(ToHex(stream), SUCCEEDED(c.hr) ? Stream(c.body) : ToHex("kept"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EncodeDocumentTable, testing::ValuesIn(kEncodeDocumentCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Encode then decode on one engine gives the text back, for canonical
 // documents of the dialect without Data content.
 

@@ -1,12 +1,15 @@
 // kestrune supply: a file split into SupplyData packages, the windowed way:
 // each call passes the next chunk plus one byte, so the component sets
 // MoreData and hands back only that byte, and the work is linear in size.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <vector>
 
 #include "engine/utf8.h"
+#include "engine/wbxml_converter.h"
 #include "tools/call_result.h"
 #include "tools/command.h"
 #include "tools/exit_status.h"
@@ -23,11 +26,12 @@
 namespace kestrune::cli {
 namespace {
 
-// Every package keeps 256 bytes for what it holds besides the payload.
-constexpr ULONG kPackageAllowance = 256;
+// Every package keeps this much for what it holds besides the payload.
+constexpr ULONG kPackageAllowance = CWbxmlConverter::kSupplyDataAllowance;
 constexpr ULONG kMinMaxObjSize = kPackageAllowance + 1;
 // The window, chunk plus one byte, must fit one call's signed 32-bit count.
-constexpr ULONG kMaxMaxObjSize = 2147483902u;
+constexpr ULONG kMaxMaxObjSize = ULONG{std::numeric_limits<std::int32_t>::max()} + kPackageAllowance - 1;
+static_assert(kMinMaxObjSize == 257 && kMaxMaxObjSize == 2147483902u, "the bounds the help text gives");
 
 // Where the package places the XML.
 constexpr XmlPlacement kSupplyPlacement{"<Vornal><Execute><SupplyData>", "</SupplyData></Execute></Vornal>"};
