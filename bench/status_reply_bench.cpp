@@ -21,17 +21,13 @@ const ListingCase& Reply(const benchmark::State& state) {
   return Listing(static_cast<std::size_t>(state.range(0)), kPayload);
 }
 
-// The four steps of GetStatus, as the component runs them.
 bool GetStatus(CWbxmlConverter& engine, const ByteString& reply) {
-  const BYTE* bytes = BytesOf(reply);
-  const auto count = static_cast<std::int32_t>(reply.size());
   ULONG value = 0;
   ULONG id = 0;
   UniqueBstr xml;
   ScopedVariant data;
-  return engine.ReadTaskStatus(bytes, count, &value) == S_OK && engine.ReadTaskId(bytes, count, &id) == S_OK &&
-         engine.WbxmlToXml(bytes, count, nullptr, xml.Out()) == S_OK &&
-         engine.ExtractData(bytes, count, data.Get()) == S_OK;
+  return engine.ReadStatusReply(BytesOf(reply), static_cast<std::int32_t>(reply.size()), &id, &value, xml.Out(),
+                                data.Get()) == S_OK;
 }
 
 void GetStatusOnReply(benchmark::State& state) {
