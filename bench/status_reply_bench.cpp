@@ -2,6 +2,8 @@
 // reply's text: time, and the most heap one call holds at once.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "bench/heap_peak.h"
 #include "bench/listing_case.h"
 #include "bench/ratio_report.h"
@@ -12,10 +14,13 @@
 namespace kestrune::bench {
 namespace {
 
-// About 1 MB and 10 MB of WBXML, each with a payload of 64 KiB in its Data element.
+// About 1 MB and 10 MB of WBXML, each with a payload of 64 KiB in its Data
+// element. A 10 MB run takes only an iteration or two: of a few repetitions
+// the fastest counts.
 constexpr int kFiles1MB = 18'400;
 constexpr int kFiles10MB = 184'000;
 constexpr std::size_t kPayload = 64 * 1024;
+constexpr int kRepetitions = 3;
 
 const ListingCase& Reply(const benchmark::State& state) {
   return Listing(static_cast<std::size_t>(state.range(0)), kPayload);
@@ -46,7 +51,7 @@ void GetStatusOnReply(benchmark::State& state) {
   state.counters[kPeakCounter] = static_cast<double>(reply.wbxml.size() + peak.Bytes());
   state.counters[kBytesCounter] = static_cast<double>(reply.wbxml.size());
 }
-BENCHMARK(GetStatusOnReply)->Arg(kFiles1MB)->Arg(kFiles10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetStatusOnReply)->Arg(kFiles1MB)->Arg(kFiles10MB)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 
 void LoadReplyText(benchmark::State& state) {
   const ListingCase& reply = Reply(state);
@@ -69,17 +74,22 @@ void LoadReplyText(benchmark::State& state) {
       static_cast<double>(reply.decoded.View().size() * sizeof(OLECHAR) + peak.Bytes());
   state.counters[kBytesCounter] = static_cast<double>(reply.wbxml.size());
 }
-BENCHMARK(LoadReplyText)->Arg(kFiles1MB)->Arg(kFiles10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadReplyText)->Arg(kFiles1MB)->Arg(kFiles10MB)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+
+// A run's name as reported.
+std::string RunName(const char* benchmark, int files) {
+  return std::string(benchmark) + "/" + std::to_string(files) + "/repeats:" + std::to_string(kRepetitions);
+}
 
 [[maybe_unused]] const bool kComparisons[] = {
-    AddComparison({"GetStatus / bare DOM load, 1 MB reply", "GetStatusOnReply/18400", "LoadReplyText/18400",
-                   Reading::TimeRatio, 1.3}),
-    AddComparison({"GetStatus / bare DOM load, 10 MB reply", "GetStatusOnReply/184000", "LoadReplyText/184000",
-                   Reading::TimeRatio, 1.3}),
-    AddComparison({"GetStatus / bare DOM load peak heap, 1 MB reply", "GetStatusOnReply/18400",
-                   "LoadReplyText/18400", Reading::PeakRatio, 1.5}),
-    AddComparison({"GetStatus / bare DOM load peak heap, 10 MB reply", "GetStatusOnReply/184000",
-                   "LoadReplyText/184000", Reading::PeakRatio, 1.5}),
+    AddComparison({"GetStatus / bare DOM load, 1 MB reply", RunName("GetStatusOnReply", kFiles1MB),
+                   RunName("LoadReplyText", kFiles1MB), Reading::TimeRatio, 1.3}),
+    AddComparison({"GetStatus / bare DOM load, 10 MB reply", RunName("GetStatusOnReply", kFiles10MB),
+                   RunName("LoadReplyText", kFiles10MB), Reading::TimeRatio, 1.3}),
+    AddComparison({"GetStatus / bare DOM load peak heap, 1 MB reply", RunName("GetStatusOnReply", kFiles1MB),
+                   RunName("LoadReplyText", kFiles1MB), Reading::PeakRatio, 1.5}),
+    AddComparison({"GetStatus / bare DOM load peak heap, 10 MB reply", RunName("GetStatusOnReply", kFiles10MB),
+                   RunName("LoadReplyText", kFiles10MB), Reading::PeakRatio, 1.5}),
 };
 
 }  // namespace
