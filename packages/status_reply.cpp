@@ -1,4 +1,6 @@
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "packages/decimal_text.h"
@@ -94,24 +96,25 @@ HRESULT CWbxmlConverter::ExtractData(const BYTE* bytes, std::int32_t count, VARI
   return S_OK;
 }
 
-// Each output is required when its step begins (the payload when it is
-// stored): a null one raises E_POINTER there, after what earlier steps
-// stored. A decode depends only on the bytes, the tag table and the
-// open-element stack, and nothing here changes the table. So when the first
-// decode leaves the stack as it found it, every later one would give its
-// text and payload again, and loading that text again its tree: they serve
-// ReadTaskId, WbxmlToXml and ExtractData, which are not run. Otherwise the
-// steps after the first run as they are.
+// Each output is required when its step begins, the payload when it is
+// stored: a null one raises E_POINTER there, after what earlier steps stored.
+// A decode depends only on the bytes, the tag table and the open-element
+// stack, and nothing here changes the table. When the first decode leaves
+// the stack as it found it, each later decode would give the same text and
+// payload, and loading that text again the same tree: the first decode's
+// text, payload and tree then serve ReadTaskId, WbxmlToXml and ExtractData,
+// which are not run. When the stack changed, the steps after the first run
+// as they are.
 HRESULT CWbxmlConverter::ReadStatusReply(const BYTE* bytes, std::int32_t count, ULONG* id, ULONG* value, BSTR* xml,
                                          VARIANT* data) {
   ULONG& progress = OutParameter(value);
   const std::vector<std::string> openBefore = m_openElements;
   UniqueBstr text;
-  ScopedVariant payload;
+  std::optional<ScopedVariant> payload(std::in_place);
   // LoadReply's text: the payload is left out of it, with a VARIANT or without.
-  if (FAILED(WbxmlToXml(bytes, count, payload.Get(), text.Out()))) return E_FAIL;
+  if (FAILED(WbxmlToXml(bytes, count, payload->Get(), text.Out()))) return E_FAIL;
   const bool sameStack = m_openElements == openBefore;
-  if (!sameStack) VariantClear(payload.Get());
+  if (!sameStack) payload.reset();
   DomNodePtr reply = LoadReplyText(*this, text.View());
   if (!sameStack) text.Reset();
   if (reply == nullptr) return E_FAIL;
@@ -128,11 +131,12 @@ HRESULT CWbxmlConverter::ReadStatusReply(const BYTE* bytes, std::int32_t count, 
     if (FAILED(hr)) return hr;
     hr = WbxmlToXml(bytes, count, nullptr, &OutParameter(xml));
     if (FAILED(hr)) return hr;
-    hr = ExtractData(bytes, count, payload.Get());
+    payload.emplace();
+    hr = ExtractData(bytes, count, payload->Get());
     if (FAILED(hr)) return hr;
   }
   VARIANT& payloadOut = OutParameter(data);
-  payloadOut = payload.Release();
+  payloadOut = payload->Release();
   return S_OK;
 }
 

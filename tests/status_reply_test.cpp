@@ -329,7 +329,7 @@ std::string Summary(const StatusOutcome& o) {
 // stay open, so every decode leaves kMirrorGrowth names more on the stack,
 // while cutting the content of the first Data out of the text leaves a
 // reply that loads and reads as task 7 at 50.
-const ByteString kMirrorReply = Hex("02 81 0F 6A 00 4B 71 75 5A C3 01 37 01 5C 4C 4B 71 75 5C 4C C3 01 AA 01"
+const ByteString kMirrorReply = Hex("02 81 0F 6A 00 4B 71 75 5A C3 01 37 01 5C 4C 4B 71 75 5C 4C C3 01 AA 01 "
                                     "6C 68 7C C3 02 35 30 01 01 01 01 01 01 01");
 constexpr std::size_t kMirrorGrowth = 5;
 // Names a decode of it holds open at most, beyond those open before.
@@ -390,8 +390,8 @@ void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
 
 class SequenceTable : public testing::TestWithParam<SequenceCase> {};
 
-// An engine whose document is the text of an earlier package, with the
-// case's names open.
+// An engine whose document holds an earlier text, with the case's names
+// open.
 struct CaseEngine {
   explicit CaseEngine(const SequenceCase& c)
       : engine(c.withoutDocument ? DomDocumentFactory([] { return DomDocumentPtr(); })
