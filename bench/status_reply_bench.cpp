@@ -2,6 +2,7 @@
 // reply's text: time, and the most heap one call holds at once.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include "bench/heap_peak.h"
@@ -15,12 +16,13 @@ namespace kestrune::bench {
 namespace {
 
 // About 1 MB and 10 MB of WBXML, each with a payload of 64 KiB in its Data
-// element. A 10 MB run takes only an iteration or two: of a few repetitions
-// the fastest counts.
+// element. Runs of a few seconds, of which the fastest counts, so that a
+// shared machine's load shifts the ratios less.
 constexpr int kFiles1MB = 18'400;
 constexpr int kFiles10MB = 184'000;
 constexpr std::size_t kPayload = 64 * 1024;
 constexpr int kRepetitions = 3;
+constexpr double kMinSeconds = 2;
 
 const ListingCase& Reply(const benchmark::State& state) {
   return Listing(static_cast<std::size_t>(state.range(0)), kPayload);
@@ -51,7 +53,12 @@ void GetStatusOnReply(benchmark::State& state) {
   state.counters[kPeakCounter] = static_cast<double>(reply.wbxml.size() + peak.Bytes());
   state.counters[kBytesCounter] = static_cast<double>(reply.wbxml.size());
 }
-BENCHMARK(GetStatusOnReply)->Arg(kFiles1MB)->Arg(kFiles10MB)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetStatusOnReply)
+    ->Arg(kFiles1MB)
+    ->Arg(kFiles10MB)
+    ->MinTime(kMinSeconds)
+    ->Repetitions(kRepetitions)
+    ->Unit(benchmark::kMillisecond);
 
 void LoadReplyText(benchmark::State& state) {
   const ListingCase& reply = Reply(state);
@@ -74,11 +81,18 @@ void LoadReplyText(benchmark::State& state) {
       static_cast<double>(reply.decoded.View().size() * sizeof(OLECHAR) + peak.Bytes());
   state.counters[kBytesCounter] = static_cast<double>(reply.wbxml.size());
 }
-BENCHMARK(LoadReplyText)->Arg(kFiles1MB)->Arg(kFiles10MB)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadReplyText)
+    ->Arg(kFiles1MB)
+    ->Arg(kFiles10MB)
+    ->MinTime(kMinSeconds)
+    ->Repetitions(kRepetitions)
+    ->Unit(benchmark::kMillisecond);
 
 // A run's name as reported.
 std::string RunName(const char* benchmark, int files) {
-  return std::string(benchmark) + "/" + std::to_string(files) + "/repeats:" + std::to_string(kRepetitions);
+  char options[48];
+  std::snprintf(options, sizeof options, "/min_time:%.3f/repeats:%d", kMinSeconds, kRepetitions);
+  return std::string(benchmark) + "/" + std::to_string(files) + options;
 }
 
 [[maybe_unused]] const bool kComparisons[] = {
