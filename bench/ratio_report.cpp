@@ -13,14 +13,21 @@ std::vector<Comparison>& Comparisons() {
   return comparisons;
 }
 
-// "Decode/100000 12.345 ms 678 MB/s"
-std::string Describe(const std::string& name, double seconds, double bytes) {
+// "Decode/100000 12.345 ms 678 MB/s", or with a peak "Load 12.345 ms peak 98.7 MB"
+std::string Describe(const std::string& name, double seconds, double bytes, double peak) {
   char text[64];
   int used = std::snprintf(text, sizeof text, " %.3f ms", seconds * 1e3);
-  if (bytes > 0 && used > 0) {
+  if (peak > 0 && used > 0) {
+    std::snprintf(text + used, sizeof text - used, " peak %.1f MB", peak / 1e6);
+  } else if (bytes > 0 && used > 0) {
     std::snprintf(text + used, sizeof text - used, " %.0f MB/s", bytes / seconds / 1e6);
   }
   return name + text;
+}
+
+double CounterOf(const benchmark::BenchmarkReporter::Run& run, const char* name) {
+  const auto counter = run.counters.find(name);
+  return counter == run.counters.end() ? 0.0 : counter->second.value;
 }
 
 }  // namespace
@@ -36,9 +43,8 @@ RatioReporter::RatioReporter()
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-    const auto counter = run.counters.find(kBytesCounter);
     const Measured measured{run.real_accumulated_time / static_cast<double>(run.iterations),
-                            counter == run.counters.end() ? 0.0 : counter->second.value};
+                            CounterOf(run, kBytesCounter), CounterOf(run, kPeakCounter)};
     // With repetitions the fastest one counts.
     auto [slot, inserted] = m_measured.emplace(run.benchmark_name(), measured);
     if (!inserted && measured.seconds < slot->second.seconds) slot->second = measured;
@@ -77,15 +83,22 @@ void RatioReporter::Finalize() {
         met = value <= c.target;
         relation = "<=";
         break;
+      case Reading::PeakRatio:
+        value = s.peak / baseline->second.peak;
+        met = value <= c.target;
+        relation = "<=";
+        break;
       case Reading::GBPerSecond:
         value = s.bytes / s.seconds / 1e9;
         met = value >= c.target;
         break;
     }
     m_allMet = m_allMet && met;
-    std::string detail = Describe(c.subject, s.seconds, s.bytes);
+    const bool peaks = c.reading == Reading::PeakRatio;
+    std::string detail = Describe(c.subject, s.seconds, s.bytes, peaks ? s.peak : 0);
     if (needsBaseline) {
-      detail += "; " + Describe(c.baseline, baseline->second.seconds, baseline->second.bytes);
+      const Measured& b = baseline->second;
+      detail += "; " + Describe(c.baseline, b.seconds, b.bytes, peaks ? b.peak : 0);
     }
     std::fprintf(out, "%-52s %10.3f %9s %5.3f  %s  (%s)\n", c.label.c_str(), value, relation, c.target,
                  met ? "PASS" : "FAIL", detail.c_str());
