@@ -22,9 +22,9 @@ wineserver=/usr/lib/wine/wineserver64
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot -i </dev/null >/dev/null 2>&1
 fi
-# A server that stays up between the rounds, its services started with stdio
-# on /dev/null rather than on the timings' files.
-"$wineserver" -p </dev/null >/dev/null 2>&1
+# A server that stays up between the rounds (one already running will do),
+# its services started with stdio on /dev/null rather than on the timings' files.
+"$wineserver" -p </dev/null >/dev/null 2>&1 || true
 trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
 "$wine" "$build/bench/path_timing.exe" --filter - </dev/null >/dev/null 2>&1
 
