@@ -66,16 +66,17 @@ struct Token {
   Fault fault = Fault::kNone;
   // The item's first byte: for kTag, the tag.
   BYTE byte = 0;
-  // Where the item begins and how many of the stream's bytes it covers: a
-  // kSkip at the end of the stream covers fewer than kHeaderSize, a
-  // kMalformed those read up to its fault, or the rest of the stream when
-  // that is too short for it.
+  // The stream's bytes from offset to end are the item's: a kSkip at the
+  // end of the stream has fewer than kHeaderSize, a kMalformed those read
+  // up to its fault, or the rest of the stream when that is too short for it.
   std::size_t offset = 0;
-  std::size_t size = 0;
+  std::size_t end = 0;
   // kOpaque: the content, length bytes. kContentTruncated: the length the
   // stream gives, and the fewer bytes that follow it.
   ByteSpan content;
   std::size_t length = 0;
+
+  std::size_t Size() const { return end - offset; }
 };
 
 // ReadToken for the OPAQUE at token.offset.
@@ -87,14 +88,14 @@ inline Token ReadOpaque(const BYTE* bytes, std::size_t size, Token token) {
   do {
     if (i == size) {
       token.fault = Fault::kLengthTruncated;
-      token.size = i - token.offset;
+      token.end = i;
       return token;
     }
     b = bytes[i++];
     length = length * 128 + (b & 0x7F);
     if (length > kMaxOpaqueLength) {
       token.fault = Fault::kLengthTooLarge;
-      token.size = i - token.offset;
+      token.end = i;
       return token;
     }
   } while ((b & 0x80) != 0);
@@ -102,28 +103,28 @@ inline Token ReadOpaque(const BYTE* bytes, std::size_t size, Token token) {
   if (token.length > size - i) {
     token.fault = Fault::kContentTruncated;
     token.content = ByteSpan{bytes + i, size - i};
-    token.size = size - token.offset;
+    token.end = size;
     return token;
   }
   token.kind = TokenKind::kOpaque;
   token.content = ByteSpan{bytes + i, token.length};
-  token.size = i + token.length - token.offset;
+  token.end = i + token.length;
   return token;
 }
 
 // The item that begins at offset (less than size) of the stream; the next
-// one begins token.size bytes later. A kMalformed item ends the reading:
-// the bytes after it are not items.
+// one begins at its end. A kMalformed item ends the reading: the bytes after
+// it are not items.
 inline Token ReadToken(const BYTE* bytes, std::size_t size, std::size_t offset) {
   Token token;
   token.offset = offset;
   token.byte = bytes[offset];
-  token.size = 1;
+  token.end = offset + 1;
   if (token.byte == kEnd) {
     token.kind = TokenKind::kEnd;
   } else if (token.byte == kHeaderVersion) {
     token.kind = offset == 0 && StartsWithHeader(bytes, size) ? TokenKind::kHeader : TokenKind::kSkip;
-    token.size = size - offset < kHeaderSize ? size - offset : kHeaderSize;
+    token.end = offset + (size - offset < kHeaderSize ? size - offset : kHeaderSize);
   } else if (token.byte == kOpaque) {
     return ReadOpaque(bytes, size, token);
   } else {

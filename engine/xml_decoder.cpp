@@ -70,7 +70,7 @@ class StreamDecoder {
   bool Scan(const BYTE* bytes, std::size_t size) {
     for (std::size_t at = 0; at < size;) {
       const wbxml::Token token = wbxml::ReadToken(bytes, size, at);
-      at += token.size;
+      at = token.end;
       switch (token.kind) {
         case wbxml::TokenKind::kEnd:
           CloseElement();

@@ -42,7 +42,7 @@ std::string Items(const ByteString& stream) {
     const Token token = ReadToken(bytes, stream.size(), at);
     EXPECT_EQ(token.offset, at);
     if (!out.empty()) out += ' ';
-    const std::string place = "@" + std::to_string(token.offset) + "+" + std::to_string(token.size);
+    const std::string place = "@" + std::to_string(token.offset) + "+" + std::to_string(token.Size());
     const std::string content = std::to_string(token.length) + ":[" +
                                 test::ToHex(ByteString(reinterpret_cast<const char*>(token.content.data),
                                                        token.content.size)) + "]";
@@ -60,7 +60,7 @@ std::string Items(const ByteString& stream) {
           case Fault::kNone: return out + "malformed-without-fault";
         }
     }
-    at += token.size;
+    at = token.end;
   }
   return out;
 }

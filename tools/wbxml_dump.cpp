@@ -61,7 +61,7 @@ class Dumper {
     const auto* bytes = reinterpret_cast<const BYTE*>(m_stream.data());
     for (std::size_t at = 0; at < m_stream.size();) {
       const wbxml::Token token = wbxml::ReadToken(bytes, m_stream.size(), at);
-      at += token.size;
+      at = token.end;
       switch (token.kind) {
         case wbxml::TokenKind::kEnd: End(token.offset); break;
         case wbxml::TokenKind::kHeader:
@@ -110,19 +110,19 @@ class Dumper {
   // 0x02 and the four bytes after it are passed over unread.
   void Skip(const wbxml::Token& token) {
     if (token.kind == wbxml::TokenKind::kHeader) {
-      Line(token.offset, token.size, "HEADER WBXML 1.2, public id 0x8F, charset UTF-8 (106), no string table");
-    } else if (token.size < wbxml::kHeaderSize) {
-      Line(token.offset, token.size, "SKIP 0x02 and 4 bytes, but the stream ends after " +
-                                         std::to_string(token.size - 1));
+      Line(token.offset, token.Size(), "HEADER WBXML 1.2, public id 0x8F, charset UTF-8 (106), no string table");
+    } else if (token.Size() < wbxml::kHeaderSize) {
+      Line(token.offset, token.Size(), "SKIP 0x02 and 4 bytes, but the stream ends after " +
+                                           std::to_string(token.Size() - 1));
     } else {
-      Line(token.offset, token.size, std::string("SKIP 0x02 and the 4 bytes after it, unread") +
-                                         (token.offset == 0 ? " (not the header 02 81 0F 6A 00)" : ""));
+      Line(token.offset, token.Size(), std::string("SKIP 0x02 and the 4 bytes after it, unread") +
+                                           (token.offset == 0 ? " (not the header 02 81 0F 6A 00)" : ""));
     }
   }
 
   void Opaque(const wbxml::Token& token) {
     const std::string_view content(reinterpret_cast<const char*>(token.content.data), token.content.size);
-    Line(token.offset, token.size,
+    Line(token.offset, token.Size(),
          "OPAQUE " + ByteCount(token.length) + (m_dataFlag ? ", Data payload " : " ") + Preview(content));
     m_dataFlag = false;
   }
@@ -137,7 +137,7 @@ class Dumper {
     } else {
       meaning = "OPAQUE " + ByteCount(token.length) + " truncated: " + std::to_string(token.content.size) + " remain";
     }
-    Line(token.offset, token.size, meaning + kRejected);
+    Line(token.offset, token.Size(), meaning + kRejected);
   }
 
   void Tag(std::size_t offset, BYTE token) {
