@@ -18,7 +18,12 @@ std::size_t BstrBytes(const ListingCase& listing) { return SysStringByteLen(list
 
 class Decode : public PathRun {
  public:
-  explicit Decode(std::size_t files) : m_listing(Listing(files)) { Reset(); }
+  // One untimed call: the engine is warm, and the allocator has settled
+  // after building the listing, whose first large allocation is slow.
+  explicit Decode(std::size_t files) : m_listing(Listing(files)) {
+    Reset();
+    Once();
+  }
   void Reset() override { m_engine = std::make_unique<CWbxmlConverter>(CreatePlatformDomDocument); }
   bool Once() override {
     UniqueBstr xml;
