@@ -57,7 +57,6 @@ struct CWbxmlConverter::DecoderState {
   const ElementTags* TagsOf(const CTagTable& table, BYTE token) {
     const BYTE index = token & wbxml::kTokenBits;
     if (!lookedUp[index]) {
-      lookedUp[index] = true;
       byToken[index] = nullptr;
       if (const OleString* name = table.NameOf(token)) {
         ElementTags& tags = elements[index];
@@ -68,6 +67,8 @@ struct CWbxmlConverter::DecoderState {
         tags.isData = wbxml::IsDataTag(token);
         byToken[index] = &tags;
       }
+      // Only once the tags are whole: a failed allocation leaves them to be made again.
+      lookedUp[index] = true;
     }
     return byToken[index];
   }

@@ -66,8 +66,10 @@ class TextBuffer {
   static constexpr std::size_t kKeepFactor = 4;
   static constexpr std::size_t kKeepFloor = std::size_t{1} << 20;
 
+  // The old storage goes first, so that the two are never held at once.
   void Allocate(std::size_t capacity) {
     m_data.reset();
+    m_capacity = 0;
     m_data.reset(new char[capacity]);
     m_capacity = capacity;
   }
