@@ -11,8 +11,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 constexpr std::size_t kWord = sizeof(std::uint64_t);
 constexpr std::size_t kAsciiBlock = 2 * kWord;
 
-bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // Writes the kAsciiBlock bytes at in as as many units to out if they are
@@ -60,12 +58,6 @@ OLECHAR* PutUtf16(char32_t cp, OLECHAR* out) {
   return out;
 }
 
-// True when text[i] and text[i + 1] form a surrogate pair.
-bool StartsPair(OleStringView text, std::size_t i) {
-  return IsHighSurrogate(static_cast<char16_t>(text[i])) && i + 1 < text.size() &&
-         IsLowSurrogate(static_cast<char16_t>(text[i + 1]));
-}
-
 }  // namespace
 
 std::size_t Utf8Length(OleStringView text) {
@@ -76,7 +68,7 @@ std::size_t Utf8Length(OleStringView text) {
       bytes += 1;
     } else if (u < 0x800) {
       bytes += 2;
-    } else if (StartsPair(text, i)) {
+    } else if (StartsSurrogatePair(text, i)) {
       bytes += 4;
       ++i;
     } else {
@@ -94,10 +86,10 @@ void ConvertUtf16ToUtf8(OleStringView text, char* out) {
       *out++ = static_cast<char>(u);
       continue;
     }
-    if (StartsPair(text, i)) {
+    if (StartsSurrogatePair(text, i)) {
       const char32_t low = static_cast<char16_t>(text[++i]);
       u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-    } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
+    } else if (IsSurrogate(u)) {
       u = kReplacement;
     }
     out = PutUtf8(u, out);
