@@ -16,13 +16,17 @@ std::vector<Comparison>& Comparisons() {
 // "Decode/100000 12.345 ms 678 MB/s", or with a peak "Load 12.345 ms peak 98.7 MB"
 std::string Describe(const std::string& name, double seconds, double bytes, double peak) {
   char text[64];
-  int used = std::snprintf(text, sizeof text, " %.3f ms", seconds * 1e3);
-  if (peak > 0 && used > 0) {
-    std::snprintf(text + used, sizeof text - used, " peak %.1f MB", peak / 1e6);
-  } else if (bytes > 0 && used > 0) {
-    std::snprintf(text + used, sizeof text - used, " %.0f MB/s", bytes / seconds / 1e6);
+  std::string out = name;
+  std::snprintf(text, sizeof text, " %.3f ms", seconds * 1e3);
+  out += text;
+  if (peak > 0) {
+    std::snprintf(text, sizeof text, " peak %.1f MB", peak / 1e6);
+    out += text;
+  } else if (bytes > 0) {
+    std::snprintf(text, sizeof text, " %.0f MB/s", bytes / seconds / 1e6);
+    out += text;
   }
-  return name + text;
+  return out;
 }
 
 double CounterOf(const benchmark::BenchmarkReporter::Run& run, const char* name) {

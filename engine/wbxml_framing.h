@@ -40,12 +40,12 @@ inline bool StartsWithHeader(const BYTE* bytes, std::size_t size) {
 ByteString AppendMbUInt32(std::int32_t value);
 
 enum class TokenKind : unsigned char {
-  kTag,        // any byte that is none of the others: a tag, flags included
-  kEnd,        // END
-  kHeader,     // kHeader at the start of the stream
-  kSkip,       // any other kHeaderVersion and the bytes after it, passed over unread
-  kOpaque,     // OPAQUE, its length and its content
-  kMalformed,  // an OPAQUE that cannot be read, which ends the stream
+  kTag,           // any byte that is none of the others: a tag, flags included
+  kElementEnd,    // END
+  kStreamHeader,  // kHeader at the start of the stream
+  kSkip,          // any other kHeaderVersion and the bytes after it, passed over unread
+  kOpaqueData,    // OPAQUE, its length and its content
+  kMalformed,     // an OPAQUE that cannot be read, which ends the stream
 };
 
 enum class Fault : unsigned char {
@@ -71,7 +71,7 @@ struct Token {
   // up to its fault, or the rest of the stream when that is too short for it.
   std::size_t offset = 0;
   std::size_t end = 0;
-  // kOpaque: the content, length bytes. kContentTruncated: the length the
+  // kOpaqueData: the content, length bytes. kContentTruncated: the length the
   // stream gives, and the fewer bytes that follow it.
   ByteSpan content;
   std::size_t length = 0;
@@ -106,7 +106,7 @@ inline Token ReadOpaque(const BYTE* bytes, std::size_t size, Token token) {
     token.end = size;
     return token;
   }
-  token.kind = TokenKind::kOpaque;
+  token.kind = TokenKind::kOpaqueData;
   token.content = ByteSpan{bytes + i, token.length};
   token.end = i + token.length;
   return token;
@@ -121,9 +121,9 @@ inline Token ReadToken(const BYTE* bytes, std::size_t size, std::size_t offset) 
   token.byte = bytes[offset];
   token.end = offset + 1;
   if (token.byte == kEnd) {
-    token.kind = TokenKind::kEnd;
+    token.kind = TokenKind::kElementEnd;
   } else if (token.byte == kHeaderVersion) {
-    token.kind = offset == 0 && StartsWithHeader(bytes, size) ? TokenKind::kHeader : TokenKind::kSkip;
+    token.kind = offset == 0 && StartsWithHeader(bytes, size) ? TokenKind::kStreamHeader : TokenKind::kSkip;
     token.end = offset + (size - offset < kHeaderSize ? size - offset : kHeaderSize);
   } else if (token.byte == kOpaque) {
     return ReadOpaque(bytes, size, token);

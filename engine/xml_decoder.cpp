@@ -123,13 +123,13 @@ class StreamDecoder {
       const wbxml::Token token = wbxml::ReadToken(bytes, size, at);
       at = token.end;
       switch (token.kind) {
-        case wbxml::TokenKind::kEnd:
+        case wbxml::TokenKind::kElementEnd:
           CloseElement(out);
           break;
-        case wbxml::TokenKind::kHeader:
+        case wbxml::TokenKind::kStreamHeader:
         case wbxml::TokenKind::kSkip:
           break;
-        case wbxml::TokenKind::kOpaque:
+        case wbxml::TokenKind::kOpaqueData:
           TakeOpaque(token.content, out);
           break;
         case wbxml::TokenKind::kTag:

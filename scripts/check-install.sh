@@ -71,7 +71,7 @@ check_consumer() {
   # the unpacked packages).
   local flags
   flags=$(env "$@" pkg-config --cflags --libs kestrune64)
-  g++ -std=c++17 -Wall -Wextra -Werror "$build/consumer.cpp" -o "$build/consumer-pc" $flags -Wl,-rpath,"$prefix/lib"
+  g++ -std=c++17 -Wall -Wextra -Wconversion -Wsign-conversion -Wshadow -Werror "$build/consumer.cpp" -o "$build/consumer-pc" $flags -Wl,-rpath,"$prefix/lib"
   "$build/consumer-pc"
   echo "check-install: consumer on $name: g++ -std=c++17 consumer.cpp $flags"
 }

@@ -377,7 +377,7 @@ TEST(VariantToBytes, ArrayWithoutDimensionsGivesNothing) {
 TEST(ByteArrayRoundTrip, SameBytesAndCount) {
   for (const std::int32_t count : {1, 2, 3, 255, 256, 4096, 65537}) {
     ByteString bytes(static_cast<std::size_t>(count), '\0');
-    for (std::int32_t i = 0; i < count; ++i) bytes[i] = static_cast<char>((i * 37 + 11) & 0xFF);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 37 + 11) & 0xFF);
     ScopedVariant v;
     ASSERT_EQ(BytesToVariant(Data(bytes), count, v.Get()), 1) << count;
     std::int32_t back = kUnwritten;

@@ -102,8 +102,7 @@ TEST_P(DecodeTable, GivesTextAndOpenElements) {
   EXPECT_EQ(engine.OpenElements(), GetParam().openAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DecodeTable, testing::ValuesIn(kDecodeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DecodeTable, testing::ValuesIn(kDecodeCases), test::CaseName());
 
 TEST(Decoder, LongTextIsTakenWholeAndScanningResumesAfterIt) {
   CWbxmlConverter engine(CreatePlatformDomDocument);

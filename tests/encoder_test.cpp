@@ -115,8 +115,7 @@ TEST_P(EncodeTable, GivesStream) {
   EXPECT_EQ(encoded.hex, Stream(GetParam().body));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EncodeTable, testing::ValuesIn(kEncodeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EncodeTable, testing::ValuesIn(kEncodeCases), test::CaseName());
 
 TEST(Encoder, ReadsBstrUpToItsFirstZero) {
   CWbxmlConverter engine(CreatePlatformDomDocument);
@@ -394,8 +393,7 @@ TEST_P(EncodeDocumentTable, GivesStreamOrLeavesItAlone) {
   EXPECT_EQ(ToHex(stream), SUCCEEDED(c.hr) ? Stream(c.body) : ToHex("kept"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EncodeDocumentTable, testing::ValuesIn(kEncodeDocumentCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EncodeDocumentTable, testing::ValuesIn(kEncodeDocumentCases), test::CaseName());
 
 // Encode then decode on one engine gives the text back, for canonical
 // documents of the dialect without Data content.

@@ -61,8 +61,7 @@ TEST_P(PackageTable, GivesPackageAndSFalse) {
   EXPECT_EQ(ToHex(BytesOf(out.Ref())), ToHex(Hex(GetParam().package)));
 }
 
-INSTANTIATE_TEST_SUITE_P(ExecuteAndGetStatus, PackageTable, testing::ValuesIn(kPackageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ExecuteAndGetStatus, PackageTable, testing::ValuesIn(kPackageCases), test::CaseName());
 
 // A VARIANT the builders must leave as it is.
 void SetSentinel(VARIANT* variant) {

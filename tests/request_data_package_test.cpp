@@ -45,8 +45,7 @@ TEST_P(RequestTable, GivesPackageAndSFalse) {
   EXPECT_EQ(ToHex(BytesOf(out.Ref())), ToHex(Hex(c.package)));
 }
 
-INSTANTIATE_TEST_SUITE_P(RequestData, RequestTable, testing::ValuesIn(kRequestCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RequestData, RequestTable, testing::ValuesIn(kRequestCases), test::CaseName());
 
 TEST(RequestDataPackage, TextThatDoesNotLoadFailsWithOutputUntouched) {
   CWbxmlConverter engine(CreatePlatformDomDocument);

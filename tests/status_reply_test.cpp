@@ -102,8 +102,7 @@ TEST_P(ReplyTable, ReadsProgressAndId) {
   EXPECT_EQ(id.value, GetParam().id.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(StatusReply, ReplyTable, testing::ValuesIn(kReplyCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(StatusReply, ReplyTable, testing::ValuesIn(kReplyCases), test::CaseName());
 
 TEST(StatusReply, ChildNameIsMatchedExactly) {
   CWbxmlConverter engine(CreatePlatformDomDocument);
@@ -193,7 +192,7 @@ TEST(StatusReply, ReplyAsDeepAsTheStackReads) {
 // carries a name: each fails, or for the payload writes nothing, and the
 // stack is left as it was, call after call.
 TEST(StatusReply, ReplyDeeperThanTheStackFailsAndChangesNothing) {
-  for (const std::size_t carried : {0, 1}) {
+  for (const std::size_t carried : {0u, 1u}) {
     CWbxmlConverter engine(CreatePlatformDomDocument);
     if (carried == 1) {
       ASSERT_EQ(engine.OpenElement(0x55), "<Files>");
@@ -432,8 +431,7 @@ TEST_P(SequenceTable, OneCallGivesWhatTheFourStepsGive) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(StatusReply, SequenceTable, testing::ValuesIn(kSequenceCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(StatusReply, SequenceTable, testing::ValuesIn(kSequenceCases), test::CaseName());
 
 // The target's document, counting its loads.
 class CountingDocument : public DomDocument {

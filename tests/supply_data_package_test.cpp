@@ -119,8 +119,7 @@ TEST_P(SplitTable, CarriesChunkAndHandsBackTheRest) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SupplyData, SplitTable, testing::ValuesIn(kSplitCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SupplyData, SplitTable, testing::ValuesIn(kSplitCases), test::CaseName());
 
 // The payload goes where the encoder wrote the placeholder of SID's Data,
 // whatever the caller's text holds that looks like one: "L", a character
@@ -202,7 +201,7 @@ class PlaceholderTable : public testing::TestWithParam<PlaceholderCase> {};
 
 TEST_P(PlaceholderTable, ChunkGoesUnderSidData) {
   const PlaceholderCase& c = GetParam();
-  for (const std::size_t chunk : {137, 160, 200, 1000, 4000, 8191}) {
+  for (const std::size_t chunk : {137u, 160u, 200u, 1000u, 4000u, 8191u}) {
     for (const bool split : {false, true}) {
       const std::string where = std::to_string(chunk) + (split ? " split" : "");
       const OleString lookAlike = LookAlike(chunk);
@@ -246,8 +245,7 @@ TEST_P(PlaceholderTable, ChunkGoesUnderSidData) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SupplyData, PlaceholderTable, testing::ValuesIn(kPlaceholderCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SupplyData, PlaceholderTable, testing::ValuesIn(kPlaceholderCases), test::CaseName());
 
 TEST(SupplyDataPackage, LookAlikeBeforeSidKeepsTheValueText) {
   CWbxmlConverter engine(CreatePlatformDomDocument);
@@ -352,8 +350,7 @@ TEST_P(RefusedTable, FailsWithDataAndPackageUntouched) {
   ExpectUntouched(data.Ref(), before, wbxml);
 }
 
-INSTANTIATE_TEST_SUITE_P(SupplyData, RefusedTable, testing::ValuesIn(kRefusedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SupplyData, RefusedTable, testing::ValuesIn(kRefusedCases), test::CaseName());
 
 // A late step made to fail: the build reports it and loses none of the caller's bytes.
 struct LateFaultCase {
@@ -399,8 +396,7 @@ TEST_P(LateFaultTable, LosesNothing) {
   ExpectUntouched(data.Ref(), before, wbxml);
 }
 
-INSTANTIATE_TEST_SUITE_P(SupplyData, LateFaultTable, testing::ValuesIn(kLateFaultCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SupplyData, LateFaultTable, testing::ValuesIn(kLateFaultCases), test::CaseName());
 
 // A byte array of the given element type, lower bound and elements, holding bytes from its start.
 void SetArray(VARIANT* variant, VARTYPE type, LONG lowerBound, ULONG elements, const ByteString& bytes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -65,7 +66,7 @@ TEST(TagTable, NameOfIgnoresContentAndAttributeFlags) {
 
 TEST(TagTable, UnassignedTokensNameNothing) {
   CTagTable table;
-  for (BYTE token : {0x00, 0x01, 0x02, 0x03, 0x04, 0x3E, 0x3F, 0x40, 0x7F, 0xFF}) {
+  for (const BYTE token : std::initializer_list<BYTE>{0x00, 0x01, 0x02, 0x03, 0x04, 0x3E, 0x3F, 0x40, 0x7F, 0xFF}) {
     EXPECT_EQ(table.NameOf(token), nullptr) << int(token);
   }
 }

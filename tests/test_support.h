@@ -33,13 +33,22 @@ inline ByteString Hex(std::string_view hex) {
 inline std::string ToHex(std::string_view bytes) {
   static const char digits[] = "0123456789ABCDEF";
   std::string out;
-  for (unsigned char b : bytes) {
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
     if (!out.empty()) out.push_back(' ');
     out.push_back(digits[b >> 4]);
     out.push_back(digits[b & 15]);
   }
   return out;
 }
+
+// Names each instance of a table-driven suite after its case's name.
+struct CaseName {
+  template <typename Info>
+  std::string operator()(const Info& info) const {
+    return std::string(info.param.name);
+  }
+};
 
 inline const BYTE* Data(const ByteString& bytes) {
   return reinterpret_cast<const BYTE*>(bytes.data());

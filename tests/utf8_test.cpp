@@ -50,8 +50,7 @@ TEST_P(Utf8ToUtf16, ConvertsTheSameAfterAnyAsciiRun) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Utf8ToUtf16, testing::ValuesIn(kUtf8ToUtf16),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8ToUtf16, testing::ValuesIn(kUtf8ToUtf16), test::CaseName());
 
 TEST(Utf8ToUtf16Append, AppendsToWhatIsThere) {
   OleString out = OLESTR("x");
@@ -91,8 +90,7 @@ TEST_P(Utf16ToUtf8, ConvertsWithReplacements) {
   EXPECT_EQ(ToHex(ToUtf8(GetParam().utf16)), ToHex(Hex(GetParam().utf8)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Utf16ToUtf8, testing::ValuesIn(kUtf16ToUtf8),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Utf16ToUtf8, testing::ValuesIn(kUtf16ToUtf8), test::CaseName());
 
 TEST(Utf16ToUtf8Append, AppendsToWhatIsThere) {
   ByteString out = "x";

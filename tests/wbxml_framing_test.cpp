@@ -48,10 +48,10 @@ std::string Items(const ByteString& stream) {
                                                        token.content.size)) + "]";
     switch (token.kind) {
       case TokenKind::kTag: out += "tag" + test::ToHex(ByteString(1, static_cast<char>(token.byte))) + place; break;
-      case TokenKind::kEnd: out += "end" + place; break;
-      case TokenKind::kHeader: out += "header" + place; break;
+      case TokenKind::kElementEnd: out += "end" + place; break;
+      case TokenKind::kStreamHeader: out += "header" + place; break;
       case TokenKind::kSkip: out += "skip" + place; break;
-      case TokenKind::kOpaque: out += "opaque" + place + " " + content; break;
+      case TokenKind::kOpaqueData: out += "opaque" + place + " " + content; break;
       case TokenKind::kMalformed:
         switch (token.fault) {
           case Fault::kLengthTruncated: return out + "length-cut" + place;

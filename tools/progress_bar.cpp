@@ -9,7 +9,7 @@ namespace kestrune::cli {
 namespace {
 
 constexpr std::uint64_t kLargeInput = 16u << 20;
-constexpr int kWidth = 40;
+constexpr std::size_t kWidth = 40;
 constexpr double kMiB = 1024.0 * 1024.0;
 
 }  // namespace
@@ -31,9 +31,10 @@ void ProgressBar::Update(std::uint64_t done) {
   const int percent = static_cast<int>(done >= m_total ? 100 : done * 100 / m_total);
   if (percent == m_percent) return;
   m_percent = percent;
-  const int filled = percent * kWidth / 100;
+  const std::size_t filled = static_cast<std::size_t>(percent) * kWidth / 100;
   const std::string bar = std::string(filled, '#') + std::string(kWidth - filled, '-');
-  std::fprintf(stderr, "\r[%s] %3d%%  %.1f / %.1f MiB", bar.c_str(), percent, done / kMiB, m_total / kMiB);
+  std::fprintf(stderr, "\r[%s] %3d%%  %.1f / %.1f MiB", bar.c_str(), percent, static_cast<double>(done) / kMiB,
+               static_cast<double>(m_total) / kMiB);
   std::fflush(stderr);
 }
 

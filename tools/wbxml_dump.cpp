@@ -63,10 +63,10 @@ class Dumper {
       const wbxml::Token token = wbxml::ReadToken(bytes, m_stream.size(), at);
       at = token.end;
       switch (token.kind) {
-        case wbxml::TokenKind::kEnd: End(token.offset); break;
-        case wbxml::TokenKind::kHeader:
+        case wbxml::TokenKind::kElementEnd: End(token.offset); break;
+        case wbxml::TokenKind::kStreamHeader:
         case wbxml::TokenKind::kSkip: Skip(token); break;
-        case wbxml::TokenKind::kOpaque: Opaque(token); break;
+        case wbxml::TokenKind::kOpaqueData: Opaque(token); break;
         case wbxml::TokenKind::kTag: Tag(token.offset, token.byte); break;
         case wbxml::TokenKind::kMalformed: Malformed(token); return StreamEnd{};
       }
@@ -109,7 +109,7 @@ class Dumper {
 
   // 0x02 and the four bytes after it are passed over unread.
   void Skip(const wbxml::Token& token) {
-    if (token.kind == wbxml::TokenKind::kHeader) {
+    if (token.kind == wbxml::TokenKind::kStreamHeader) {
       Line(token.offset, token.Size(), "HEADER WBXML 1.2, public id 0x8F, charset UTF-8 (106), no string table");
     } else if (token.Size() < wbxml::kHeaderSize) {
       Line(token.offset, token.Size(), "SKIP 0x02 and 4 bytes, but the stream ends after " +

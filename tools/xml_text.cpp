@@ -27,7 +27,8 @@ OleString FromStrictUtf8(std::string_view utf8, std::size_t offset, const std::s
   OleString text = FromUtf8(utf8);
   const ByteString back = ToUtf8(text);
   if (back != utf8) {
-    const auto bad = std::mismatch(utf8.begin(), utf8.end(), back.begin(), back.end()).first - utf8.begin();
+    const auto bad = static_cast<std::size_t>(
+        std::mismatch(utf8.begin(), utf8.end(), back.begin(), back.end()).first - utf8.begin());
     ThrowInvalid(source, "not valid UTF-8 (byte " + std::to_string(offset + bad) + ")");
   }
   return text;

@@ -45,7 +45,7 @@ UINT SysStringByteLen(BSTR bstr) {
   return bytes;
 }
 
-UINT SysStringLen(BSTR bstr) { return SysStringByteLen(bstr) / sizeof(OLECHAR); }
+UINT SysStringLen(BSTR bstr) { return SysStringByteLen(bstr) / static_cast<UINT>(sizeof(OLECHAR)); }
 
 void SysFreeString(BSTR bstr) {
   if (bstr != nullptr) CoTaskMemFree(BlockOf(bstr));

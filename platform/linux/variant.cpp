@@ -5,7 +5,7 @@ namespace {
 
 // The types VariantClear accepts, as oleaut32 judges them.
 bool IsValidType(VARTYPE vt) {
-  const VARTYPE extra = vt & ~VT_TYPEMASK;
+  const VARTYPE extra = vt & static_cast<VARTYPE>(~VT_TYPEMASK);
   const VARTYPE base = vt & VT_TYPEMASK;
   if ((extra & (VT_VECTOR | VT_RESERVED)) != 0) return false;
   constexpr VARTYPE kVoid = 24, kRecord = 36, kClsid = 72, kUnused = 15;

@@ -58,12 +58,12 @@ class InterfaceOnThreads : public LoadedModule {
     std::vector<std::thread> threads;
     for (auto& out : answers) threads.emplace_back(work, &out);
     for (std::thread& thread : threads) thread.join();
-    for (int thread = 0; thread < kThreads; ++thread) ExpectAnswersAlone(thread, answers[thread]);
+    for (std::size_t thread = 0; thread < answers.size(); ++thread) ExpectAnswersAlone(thread, answers[thread]);
   }
 
  private:
   // Reports the first answer of the thread that differs, and how many do.
-  void ExpectAnswersAlone(int thread, const std::vector<std::string>& answers) const {
+  void ExpectAnswersAlone(std::size_t thread, const std::vector<std::string>& answers) const {
     const std::size_t cases = m_alone.size();
     ASSERT_EQ(answers.size(), cases * kRounds) << "thread " << thread;
     int differing = 0;

@@ -229,7 +229,7 @@ Case CaseGenerator::PlaceholderLookAlike() {
   // the placeholder pattern of a chunk of c bytes.
   const std::uint32_t latin = m_random.Between(0xC1, 0xFF);
   const bool ascii = m_random.Chance(50);
-  const std::uint32_t last = m_random.Pick({'y', '7', ' ', '~'});
+  const std::uint32_t last = m_random.Pick<std::uint32_t>({'y', '7', ' ', '~'});
   OleString text = Units("x");
   text.push_back('L');
   text.push_back(static_cast<OLECHAR>(latin));
