@@ -23,6 +23,13 @@ std::string Describe(const std::string& name, double seconds, double bytes) {
   return name + text;
 }
 
+// "EncodePeakHeap/200000 peak 210.5 MB for 32.7 MB"
+std::string DescribeHeap(const std::string& name, double peak, double bytes) {
+  char text[64];
+  std::snprintf(text, sizeof text, " peak %.1f MB for %.1f MB", peak / 1e6, bytes / 1e6);
+  return name + text;
+}
+
 }  // namespace
 
 bool AddComparison(Comparison comparison) {
@@ -36,9 +43,12 @@ RatioReporter::RatioReporter()
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-    const auto counter = run.counters.find(kBytesCounter);
+    const auto counter = [&run](const char* name) {
+      const auto found = run.counters.find(name);
+      return found == run.counters.end() ? 0.0 : found->second.value;
+    };
     const Measured measured{run.real_accumulated_time / static_cast<double>(run.iterations),
-                            counter == run.counters.end() ? 0.0 : counter->second.value};
+                            counter(kBytesCounter), counter(kPeakHeapCounter)};
     // With repetitions the fastest one counts.
     auto [slot, inserted] = m_measured.emplace(run.benchmark_name(), measured);
     if (!inserted && measured.seconds < slot->second.seconds) slot->second = measured;
@@ -53,7 +63,8 @@ void RatioReporter::Finalize() {
   for (const Comparison& c : Comparisons()) {
     const auto subject = m_measured.find(c.subject);
     const auto baseline = m_measured.find(c.baseline);
-    const bool needsBaseline = c.reading != Reading::GBPerSecond;
+    const bool needsBaseline = c.reading == Reading::TimeRatio || c.reading == Reading::SpeedRatio ||
+                               c.reading == Reading::CostPerByteRatio;
     if (subject == m_measured.end() || (needsBaseline && baseline == m_measured.end())) {
       std::fprintf(out, "%-52s %10s %12s  not measured\n", c.label.c_str(), "-", "-");
       continue;
@@ -81,11 +92,25 @@ void RatioReporter::Finalize() {
         value = s.bytes / s.seconds / 1e9;
         met = value >= c.target;
         break;
+      case Reading::PeakHeapPerByte:
+        value = s.peakHeap / s.bytes;
+        met = value <= c.target;
+        relation = "<=";
+        break;
+      case Reading::MsPerMB:
+        value = s.seconds * 1e3 / (s.bytes / 1e6);
+        met = true;
+        break;
     }
     m_allMet = m_allMet && met;
-    std::string detail = Describe(c.subject, s.seconds, s.bytes);
+    std::string detail = c.reading == Reading::PeakHeapPerByte ? DescribeHeap(c.subject, s.peakHeap, s.bytes)
+                                                               : Describe(c.subject, s.seconds, s.bytes);
     if (needsBaseline) {
       detail += "; " + Describe(c.baseline, baseline->second.seconds, baseline->second.bytes);
+    }
+    if (c.reading == Reading::MsPerMB) {
+      std::fprintf(out, "%-52s %10.3f %12s  %s  (%s)\n", c.label.c_str(), value, "-", "info", detail.c_str());
+      continue;
     }
     std::fprintf(out, "%-52s %10.3f %9s %5.3f  %s  (%s)\n", c.label.c_str(), value, relation, c.target,
                  met ? "PASS" : "FAIL", detail.c_str());
