@@ -24,11 +24,18 @@ void Mark(xmlNode& node, DroppedWhitespace where) {
                                           static_cast<std::uintptr_t>(where));
 }
 
+// IsBlank for the parser's text, read only up to its first other character.
+bool IsBlankText(const xmlChar* text) {
+  if (text == nullptr) return true;
+  while (IsXmlSpace(static_cast<char>(*text))) ++text;
+  return *text == 0;
+}
+
 void DropIn(xmlNode& parent, bool preserve) {
   xmlNode* kept = nullptr;
   for (xmlNode* child = parent.children; child != nullptr;) {
     xmlNode* const next = child->next;
-    if (!preserve && child->type == XML_TEXT_NODE && IsBlank(Utf8View(child->content))) {
+    if (!preserve && child->type == XML_TEXT_NODE && IsBlankText(child->content)) {
       if (kept != nullptr) {
         Mark(*kept, DroppedWhitespace::kAfterNode);
       } else {
