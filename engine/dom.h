@@ -108,6 +108,10 @@ class DomDocument {
   virtual DomNodePtr DocumentElement() { return FirstChild(); }
   // A new element outside the tree; throws.
   virtual DomNodePtr CreateElement(OleStringView name) = 0;
+  // Lets go of the loaded tree, whose nodes the caller no longer uses, to
+  // give its memory back now; the next load replaces it anyway. A backend may
+  // keep it (the default); FirstChild() is null when it does not.
+  virtual void Unload() {}
 };
 using DomDocumentPtr = std::unique_ptr<DomDocument>;
 

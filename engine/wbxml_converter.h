@@ -69,7 +69,8 @@ class CWbxmlConverter {
   HRESULT EncodeDocument(DomDocument& document, StreamRoot root, std::size_t dataLength, std::size_t textLength,
                          ByteString& stream, PlaceholderSpot* spot = nullptr);
   // XmlToWbxml, behind ConvertToWBXML: PrepareDocument with the Data content
-  // cut, EncodeDocument of the document element, StoreByteString into *out.
+  // cut, EncodeDocument of the document element, the document unloaded (see
+  // DomDocument::Unload), StoreByteString into *out.
   // S_FALSE with the stream stored; E_FAIL, *out untouched, without a tag
   // table, when no document is prepared, or when the stream does not fit a
   // byte array. Catches nothing: raises as EncodeNode does, and E_POINTER

@@ -286,6 +286,8 @@ HRESULT CWbxmlConverter::XmlToWbxml(BSTR xml, VARIANT* out) {
   ByteString stream;
   const HRESULT hr = EncodeDocument(*document, StreamRoot::kDocumentElement, content.size(), text.size(), stream);
   if (FAILED(hr)) return hr;
+  // Nothing reads the tree after its encode: it goes before the stream is copied out.
+  document->Unload();
   return StoreByteString(stream, out);
 }
 

@@ -76,6 +76,8 @@ class Libxml2Document final : public DomDocument {
     return m_doc == nullptr ? nullptr : Libxml2Node::Wrap(xmlDocGetRootElement(m_doc.get()));
   }
 
+  void Unload() override { m_doc.reset(); }
+
   DomNodePtr CreateElement(OleStringView name) override {
     name = name.substr(0, name.find(OLECHAR(0)));
     if (name.empty()) throw _com_error(E_FAIL);
