@@ -110,12 +110,14 @@ class BodyWriter final : public DomNodeVisitor {
   static constexpr unsigned kSlotBits = 6;
   static constexpr unsigned kSlotShift = 64 - kSlotBits;
 
-  // The text goes straight to the output; its length is put in front after.
+  // The text goes straight to the output, after one byte for its length
+  // (all that a text under 128 bytes needs), which is written after.
   void WriteText(DomNode& node) {
     m_out.push_back(Byte(wbxml::kOpaque));
+    m_out.push_back(0);
     const std::size_t start = m_out.size();
     node.AppendTextUtf8(m_out);
-    m_out.insert(start, wbxml::AppendMbUInt32(static_cast<std::int32_t>(m_out.size() - start)));
+    m_out.replace(start - 1, 1, wbxml::AppendMbUInt32(static_cast<std::int32_t>(m_out.size() - start)));
   }
 
   void WriteElement(DomNode& node) {
