@@ -10,7 +10,6 @@
 #include "dom_backends/libxml2/libxml2_holders.h"
 #include "dom_backends/libxml2/libxml2_node.h"
 #include "dom_backends/libxml2/libxml2_parse.h"
-#include "dom_backends/libxml2/libxml2_whitespace.h"
 #include "dom_backends/xml_load_guard.h"
 #include "engine/dom.h"
 #include "engine/utf8.h"
@@ -60,7 +59,6 @@ class Libxml2Document final : public DomDocument {
     m_doc.reset();
     XmlDocHolder doc = ParseText(*guarded);
     if (doc == nullptr) return false;
-    DropIgnorableWhitespace(*doc);
     const auto declaration = DeclarationOf(*guarded);
     if (declaration && !KnowsDeclaredEncoding(*declaration)) return false;
     const bool declared = !declaration || AddDeclarationNode(*doc, *declaration);

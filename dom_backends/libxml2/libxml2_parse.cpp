@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dom_backends/libxml2/libxml2_error_capture.h"
+#include "dom_backends/libxml2/libxml2_whitespace.h"
 #include "dom_backends/xml_load_guard.h"
 #include "engine/utf8.h"
 #include "platform/errors.h"
@@ -24,6 +25,14 @@ namespace {
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE |
                               XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT;
 
+void BuildElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                  int namespaces, const xmlChar** declarations, int attributes, int defaulted,
+                  const xmlChar** fields) {
+  BuildingElement(context, [&] {
+    xmlSAX2StartElementNs(context, localName, prefix, uri, namespaces, declarations, attributes, defaulted, fields);
+  });
+}
+
 // The SAX2 start of an element that builds only its xml:* attributes
 // (xml:space decides which whitespace stays). Nothing reads the others, and
 // their two nodes each made attribute-dense texts cost four times a plain
@@ -31,22 +40,21 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NO
 void StartElementWithXmlAttributesOnly(void* context, const xmlChar* localName, const xmlChar* prefix,
                                        const xmlChar* uri, int namespaces, const xmlChar** declarations,
                                        int attributes, int defaulted, const xmlChar** fields) {
+  if (attributes == 0 || attributes > kMaxAttributes) {
+    BuildElement(context, localName, prefix, uri, namespaces, declarations, attributes, defaulted, fields);
+    return;
+  }
   constexpr int kFields = 5;  // local name, prefix, URI, value start, value end
   std::array<const xmlChar*, kFields * kMaxAttributes> kept;
   int keptCount = 0;
   int keptDefaulted = 0;
-  if (attributes <= kMaxAttributes) {
-    for (int i = 0; i < attributes; ++i) {
-      const xmlChar* const* attribute = fields + i * kFields;
-      if (!xmlStrEqual(attribute[1], BAD_CAST "xml")) continue;
-      std::copy(attribute, attribute + kFields, kept.begin() + keptCount++ * kFields);
-      if (i >= attributes - defaulted) ++keptDefaulted;
-    }
-    attributes = keptCount;
-    defaulted = keptDefaulted;
-    fields = kept.data();
+  for (int i = 0; i < attributes; ++i) {
+    const xmlChar* const* attribute = fields + i * kFields;
+    if (!xmlStrEqual(attribute[1], BAD_CAST "xml")) continue;
+    std::copy(attribute, attribute + kFields, kept.begin() + keptCount++ * kFields);
+    if (i >= attributes - defaulted) ++keptDefaulted;
   }
-  xmlSAX2StartElementNs(context, localName, prefix, uri, namespaces, declarations, attributes, defaulted, fields);
+  BuildElement(context, localName, prefix, uri, namespaces, declarations, keptCount, keptDefaulted, kept.data());
 }
 
 // The parser's input: the UTF-8 form of a text, made as the parser asks for
@@ -88,6 +96,7 @@ XmlDocHolder ParseText(OleStringView text) {
   if (context == nullptr) ThrowOutOfMemory();
   if (text.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
   context->sax->startElementNs = &StartElementWithXmlAttributesOnly;
+  DropIgnorableWhitespaceWhileParsing(*context->sax);
   // No encoding is named: a named one would send the whole text through a
   // conversion whose failure libxml2 ignores, then parse from a null buffer.
   Utf8Source source(text);
