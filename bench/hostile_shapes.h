@@ -11,6 +11,11 @@
 
 namespace kestrune::bench {
 
+// The size of the texts that the benchmarks load, in characters.
+inline constexpr std::size_t kHostileShapeSize = 4'000'000;
+// The benchmarks' names: this prefix and the shape's name.
+inline constexpr char kLoadShapePrefix[] = "LoadShape/";
+
 struct HostileShape {
   const char* name;
   OleString (*make)(std::size_t size);

@@ -1,14 +1,60 @@
-// Runs the benchmarks, then prints each target's ratio.
+// Runs the paths under Google Benchmark, then prints each target's ratio.
+#include <exception>
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_path.h"
+#include "bench/heap_peak.h"
 #include "bench/ratio_report.h"
 #include "platform/apartment.h"
 
+namespace kestrune::bench {
+namespace {
+
+void RunPath(benchmark::State& state, const BenchPath* path) {
+  std::unique_ptr<PathRun> run;
+  try {
+    run = path->prepare();
+  } catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+    return;
+  }
+  for (auto _ : state) {
+    if (path->resets) {
+      state.PauseTiming();
+      run->Reset();
+      state.ResumeTiming();
+    }
+    if (!run->Once()) {
+      state.SkipWithError((path->name + " failed").c_str());
+      break;
+    }
+  }
+  state.counters[kBytesCounter] = run->Bytes();
+  for (const auto& [name, value] : run->Counters()) state.counters[name] = value;
+  if (run->InputHeld() > 0) {
+    // One call on a fresh run, its input included.
+    run.reset();
+    std::unique_ptr<PathRun> fresh = path->prepare();
+    const HeapPeak peak;
+    if (!fresh->Once()) state.SkipWithError((path->name + " failed").c_str());
+    state.counters[kPeakCounter] = fresh->InputHeld() + static_cast<double>(peak.Bytes());
+  }
+}
+
+}  // namespace
+}  // namespace kestrune::bench
+
 int main(int argc, char** argv) {
+  using namespace kestrune::bench;
   kestrune::platform::ComApartment apartment;
+  for (const BenchPath& path : Paths()) {
+    benchmark::RegisterBenchmark(path.name.c_str(), RunPath, &path)->Unit(benchmark::kMillisecond);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  kestrune::bench::RatioReporter reporter;
+  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return reporter.AllMet() ? 0 : 1;

@@ -13,21 +13,21 @@ std::vector<Comparison>& Comparisons() {
   return comparisons;
 }
 
-// "Decode/100000 12.345 ms 678 MB/s"
-std::string Describe(const std::string& name, double seconds, double bytes) {
+// "Decode/100000 12.345 ms 678 MB/s", or with a peak "Load 12.345 ms peak 98.7 MB"
+std::string Describe(const std::string& name, double seconds, double bytes, double peak) {
   char text[64];
   int used = std::snprintf(text, sizeof text, " %.3f ms", seconds * 1e3);
-  if (bytes > 0 && used > 0) {
+  if (peak > 0 && used > 0) {
+    std::snprintf(text + used, sizeof text - used, " peak %.1f MB", peak / 1e6);
+  } else if (bytes > 0 && used > 0) {
     std::snprintf(text + used, sizeof text - used, " %.0f MB/s", bytes / seconds / 1e6);
   }
   return name + text;
 }
 
-// "EncodePeakHeap/200000 peak 210.5 MB for 32.7 MB"
-std::string DescribeHeap(const std::string& name, double peak, double bytes) {
-  char text[64];
-  std::snprintf(text, sizeof text, " peak %.1f MB for %.1f MB", peak / 1e6, bytes / 1e6);
-  return name + text;
+double CounterOf(const benchmark::BenchmarkReporter::Run& run, const char* name) {
+  const auto counter = run.counters.find(name);
+  return counter == run.counters.end() ? 0.0 : counter->second.value;
 }
 
 }  // namespace
@@ -43,12 +43,8 @@ RatioReporter::RatioReporter()
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-    const auto counter = [&run](const char* name) {
-      const auto found = run.counters.find(name);
-      return found == run.counters.end() ? 0.0 : found->second.value;
-    };
     const Measured measured{run.real_accumulated_time / static_cast<double>(run.iterations),
-                            counter(kBytesCounter), counter(kPeakHeapCounter)};
+                            CounterOf(run, kBytesCounter), CounterOf(run, kPeakCounter)};
     // With repetitions the fastest one counts.
     auto [slot, inserted] = m_measured.emplace(run.benchmark_name(), measured);
     if (!inserted && measured.seconds < slot->second.seconds) slot->second = measured;
@@ -63,8 +59,8 @@ void RatioReporter::Finalize() {
   for (const Comparison& c : Comparisons()) {
     const auto subject = m_measured.find(c.subject);
     const auto baseline = m_measured.find(c.baseline);
-    const bool needsBaseline = c.reading == Reading::TimeRatio || c.reading == Reading::SpeedRatio ||
-                               c.reading == Reading::CostPerByteRatio;
+    const bool needsBaseline =
+        c.reading != Reading::GBPerSecond && c.reading != Reading::PeakPerByte && c.reading != Reading::MsPerMB;
     if (subject == m_measured.end() || (needsBaseline && baseline == m_measured.end())) {
       std::fprintf(out, "%-52s %10s %12s  not measured\n", c.label.c_str(), "-", "-");
       continue;
@@ -88,12 +84,17 @@ void RatioReporter::Finalize() {
         met = value <= c.target;
         relation = "<=";
         break;
+      case Reading::PeakRatio:
+        value = s.peak / baseline->second.peak;
+        met = value <= c.target;
+        relation = "<=";
+        break;
       case Reading::GBPerSecond:
         value = s.bytes / s.seconds / 1e9;
         met = value >= c.target;
         break;
-      case Reading::PeakHeapPerByte:
-        value = s.peakHeap / s.bytes;
+      case Reading::PeakPerByte:
+        value = s.peak / s.bytes;
         met = value <= c.target;
         relation = "<=";
         break;
@@ -103,13 +104,14 @@ void RatioReporter::Finalize() {
         break;
     }
     m_allMet = m_allMet && met;
-    std::string detail = c.reading == Reading::PeakHeapPerByte ? DescribeHeap(c.subject, s.peakHeap, s.bytes)
-                                                               : Describe(c.subject, s.seconds, s.bytes);
+    const bool peaks = c.reading == Reading::PeakRatio || c.reading == Reading::PeakPerByte;
+    std::string detail = Describe(c.subject, s.seconds, s.bytes, peaks ? s.peak : 0);
     if (needsBaseline) {
-      detail += "; " + Describe(c.baseline, baseline->second.seconds, baseline->second.bytes);
+      const Measured& b = baseline->second;
+      detail += "; " + Describe(c.baseline, b.seconds, b.bytes, peaks ? b.peak : 0);
     }
     if (c.reading == Reading::MsPerMB) {
-      std::fprintf(out, "%-52s %10.3f %12s  %s  (%s)\n", c.label.c_str(), value, "-", "info", detail.c_str());
+      std::fprintf(out, "%-52s %10.3f %12s  info  (%s)\n", c.label.c_str(), value, "-", detail.c_str());
       continue;
     }
     std::fprintf(out, "%-52s %10.3f %9s %5.3f  %s  (%s)\n", c.label.c_str(), value, relation, c.target,

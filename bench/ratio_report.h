@@ -12,16 +12,17 @@ namespace kestrune::bench {
 
 // Counter holding the bytes of work in one iteration; throughputs derive from it.
 inline constexpr char kBytesCounter[] = "bytes";
-// Counter holding the most heap bytes one iteration held at once.
-inline constexpr char kPeakHeapCounter[] = "peak_heap";
+// Counter holding the most heap bytes one run held at once.
+inline constexpr char kPeakCounter[] = "peak";
 
 enum class Reading {
   TimeRatio,   // time(subject) / time(baseline), at most target
   SpeedRatio,  // time(baseline) / time(subject), at least target
   GBPerSecond, // subject's bytes per second / 1e9, at least target (no baseline)
   CostPerByteRatio,  // (time / bytes of subject) / (time / bytes of baseline), at most target
-  PeakHeapPerByte,   // subject's kPeakHeapCounter / its bytes, at most target (no baseline)
-  MsPerMB,           // subject's time per 1e6 bytes, printed only: no target (no baseline)
+  PeakRatio,   // kPeakCounter(subject) / kPeakCounter(baseline), at most target
+  PeakPerByte, // kPeakCounter(subject) / its bytes, at most target (no baseline)
+  MsPerMB,     // subject's milliseconds per 1e6 bytes, printed only (no baseline, no target)
 };
 
 struct Comparison {
@@ -48,7 +49,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   struct Measured {
     double seconds;  // real time per iteration
     double bytes;    // kBytesCounter, 0 when absent
-    double peakHeap;  // kPeakHeapCounter, 0 when absent
+    double peak;     // kPeakCounter, 0 when absent
   };
   std::map<std::string, Measured> m_measured;
   bool m_allMet = true;

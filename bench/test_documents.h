@@ -23,7 +23,7 @@ class XmlWriter {
     return *this;
   }
   XmlWriter& Close(OleStringView name) {
-    m_text += u"</";
+    m_text += OLESTR("</");
     m_text += name;
     m_text += u'>';
     return *this;
@@ -31,16 +31,16 @@ class XmlWriter {
   XmlWriter& Empty(OleStringView name) {
     m_text += u'<';
     m_text += name;
-    m_text += u"/>";
+    m_text += OLESTR("/>");
     return *this;
   }
   // Character data, with the characters that markup would take escaped.
   XmlWriter& Text(OleStringView text) {
     for (OLECHAR c : text) {
       switch (c) {
-        case u'<': m_text += u"&lt;"; break;
-        case u'>': m_text += u"&gt;"; break;
-        case u'&': m_text += u"&amp;"; break;
+        case u'<': m_text += OLESTR("&lt;"); break;
+        case u'>': m_text += OLESTR("&gt;"); break;
+        case u'&': m_text += OLESTR("&amp;"); break;
         default: m_text += c;
       }
     }
@@ -69,24 +69,25 @@ inline OleString Decimal(std::uint64_t value) {
 // payloadUnits characters (encoded as that many placeholder bytes).
 inline OleString FileListingReply(std::size_t files, std::size_t payloadUnits = 0) {
   XmlWriter xml;
-  xml.Open(u"Vornal").Open(u"Status").Open(u"Task").Leaf(u"ID", u"7");
-  xml.Open(u"ListPublicFiles").Open(u"Results");
-  xml.Open(u"Progress").Leaf(u"Value", u"100").Close(u"Progress");
-  xml.Open(u"Files");
+  xml.Open(OLESTR("Vornal")).Open(OLESTR("Status")).Open(OLESTR("Task")).Leaf(OLESTR("ID"), OLESTR("7"));
+  xml.Open(OLESTR("ListPublicFiles")).Open(OLESTR("Results"));
+  xml.Open(OLESTR("Progress")).Leaf(OLESTR("Value"), OLESTR("100")).Close(OLESTR("Progress"));
+  xml.Open(OLESTR("Files"));
   std::uint64_t state = 0x9E3779B97F4A7C15u;  // a fixed linear congruential sequence
   for (std::size_t i = 0; i < files; ++i) {
     state = state * 6364136223846793005u + 1442695040888963407u;
     const OleString number = Decimal(i);
-    OleString name = u"\\Documents\\report-";
+    OleString name = OLESTR("\\Documents\\report-");
     name.append(6 - std::min<std::size_t>(6, number.size()), u'0');
     name += number;
-    name += (state >> 61) < 4 ? u".txt" : u"_final&v2.docx";
-    xml.Open(u"File").Leaf(u"Name", name).Leaf(u"Size", Decimal((state >> 33) % 50'000'000)).Close(u"File");
+    name += (state >> 61) < 4 ? OLESTR(".txt") : OLESTR("_final&v2.docx");
+    xml.Open(OLESTR("File")).Leaf(OLESTR("Name"), name);
+    xml.Leaf(OLESTR("Size"), Decimal((state >> 33) % 50'000'000)).Close(OLESTR("File"));
   }
-  xml.Close(u"Files");
-  if (payloadUnits > 0) xml.Leaf(u"Data", OleString(payloadUnits, u'x'));
-  xml.Close(u"Results").Close(u"ListPublicFiles");
-  xml.Close(u"Task").Close(u"Status").Close(u"Vornal");
+  xml.Close(OLESTR("Files"));
+  if (payloadUnits > 0) xml.Leaf(OLESTR("Data"), OleString(payloadUnits, u'x'));
+  xml.Close(OLESTR("Results")).Close(OLESTR("ListPublicFiles"));
+  xml.Close(OLESTR("Task")).Close(OLESTR("Status")).Close(OLESTR("Vornal"));
   return xml.Take();
 }
 

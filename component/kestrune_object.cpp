@@ -3,7 +3,6 @@
 #include "component/critical_section_scope.h"
 #include "dom_backends/platform_dom_document.h"
 #include "engine/byte_array.h"
-#include "platform/automation_holders.h"
 #include "platform/errors.h"
 
 namespace kestrune {
@@ -52,28 +51,14 @@ HRESULT CKestrune::CreateRequestDataPackage(BSTR bstrXml, ULONG dwID, VARIANT* p
       [&](CWbxmlConverter& engine) { return engine.BuildRequestDataPackage(bstrXml, dwID, Required(pvarWbxml)); });
 }
 
-// Progress value, task ID, XML text and payload, each decoded from the reply
-// on its own; the first failure ends the call with what came before written.
 HRESULT CKestrune::GetStatus(VARIANT varWbxml, ULONG* lpdwID, ULONG* lpdwStatus, BSTR* pbstrXml,
                              VARIANT* pvarData) {
   return Forward([&](CWbxmlConverter& engine) -> HRESULT {
-    ScopedVariant data;
     if (varWbxml.vt == VT_EMPTY) return E_FAIL;
     std::int32_t count = 0;
     const TaskMemBytes reply = VariantToBytes(varWbxml, &count);
     if (!reply) return E_FAIL;
-    HRESULT hr = engine.ReadTaskStatus(reply.get(), count, Required(lpdwStatus));
-    if (FAILED(hr)) return hr;
-    hr = engine.ReadTaskId(reply.get(), count, Required(lpdwID));
-    if (FAILED(hr)) return hr;
-    hr = engine.WbxmlToXml(reply.get(), count, nullptr, Required(pbstrXml));
-    if (FAILED(hr)) return hr;
-    hr = engine.ExtractData(reply.get(), count, data.Get());
-    if (FAILED(hr)) return hr;
-    // The check comes first, so that a null out-parameter leaves the payload with data.
-    VARIANT* const out = Required(pvarData);
-    *out = data.Release();
-    return hr;
+    return engine.ReadStatusReply(reply.get(), count, lpdwID, lpdwStatus, pbstrXml, pvarData);
   });
 }
 

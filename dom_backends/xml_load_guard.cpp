@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/utf8.h"
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
@@ -15,23 +17,6 @@ namespace kestrune::dom_backend {
 namespace {
 
 constexpr std::size_t kNone = OleStringView::npos;
-
-bool IsHighSurrogate(OLECHAR c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(OLECHAR c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// The length of text up to its first NUL, in blocks of kBlock units where it
-// can (a loop of fixed length, which the compiler vectorises).
-constexpr std::size_t kBlock = 32;
-std::size_t LengthToNul(OleStringView text) {
-  std::size_t i = 0;
-  for (; i + kBlock <= text.size(); i += kBlock) {
-    unsigned zero = 0;
-    for (std::size_t k = 0; k < kBlock; ++k) zero |= text[i + k] == 0;
-    if (zero != 0) break;
-  }
-  const std::size_t nul = text.find(OLECHAR(0), i);
-  return nul == kNone ? text.size() : nul;
-}
 
 // The first position at or after from that holds unit, or kNone; eight
 // units are compared at once where SSE2 is there, which markup, a '<' every
@@ -280,7 +265,7 @@ StartTag ScanStartTagInScope(OleStringView text, std::size_t from, int depth, Pr
 }  // namespace
 
 std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* elements) {
-  text = text.substr(0, LengthToNul(text));
+  text = UpToFirstNul(text);
   int depth = 0;
   std::size_t starts = 0;
   PrefixScope scope;
@@ -318,10 +303,11 @@ std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* ele
 }
 
 void ReplaceUnpairedSurrogates(OLECHAR* text, std::size_t size) {
+  const OleStringView units(text, size);
   for (std::size_t i = 0; i < size; ++i) {
-    if (IsHighSurrogate(text[i]) && i + 1 < size && IsLowSurrogate(text[i + 1])) {
+    if (StartsSurrogatePair(units, i)) {
       ++i;
-    } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+    } else if (IsSurrogate(static_cast<char16_t>(text[i]))) {
       text[i] = static_cast<OLECHAR>(0xFFFD);
     }
   }

@@ -68,8 +68,6 @@ constexpr FixedTag kCodePage[] = {
     {OLESTR("Version"), 0x3D},
 };
 
-constexpr BYTE kTokenBits = 0x3F;
-
 }  // namespace
 
 CTagTable::CTagTable() {
@@ -89,7 +87,7 @@ BYTE CTagTable::TokenOf(OleStringView name) {
 }
 
 const OleString* CTagTable::NameOf(BYTE token) const {
-  return m_nameByToken[token & kTokenBits];
+  return m_nameByToken[token & wbxml::kTokenBits];
 }
 
 }  // namespace kestrune

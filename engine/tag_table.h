@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 
+#include "engine/wbxml_framing.h"
 #include "platform/ole_string.h"
 
 namespace kestrune {
@@ -32,7 +33,7 @@ class CTagTable {
   using Entries = std::map<OleString, BYTE, std::less<>>;
   Entries m_entries;
   // NameOf's answer for each six-bit token, kept in step with m_entries.
-  std::array<const OleString*, 64> m_nameByToken{};
+  std::array<const OleString*, wbxml::kTokenBits + 1> m_nameByToken{};
 };
 
 }  // namespace kestrune

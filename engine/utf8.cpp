@@ -16,8 +16,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 constexpr std::size_t kWord = sizeof(std::uint64_t);
 constexpr std::size_t kAsciiBlock = 2 * kWord;
 
-bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // Writes the kAsciiBlock bytes at in as as many units to out if they are
@@ -94,12 +92,6 @@ OLECHAR* PutUtf16(char32_t cp, OLECHAR* out) {
   return out;
 }
 
-// True when text[i] and text[i + 1] form a surrogate pair.
-bool StartsPair(OleStringView text, std::size_t i) {
-  return IsHighSurrogate(static_cast<char16_t>(text[i])) && i + 1 < text.size() &&
-         IsLowSurrogate(static_cast<char16_t>(text[i + 1]));
-}
-
 }  // namespace
 
 Utf8Progress ConvertUtf16ToUtf8(OleStringView text, char* out, std::size_t room) {
@@ -115,10 +107,10 @@ Utf8Progress ConvertUtf16ToUtf8(OleStringView text, char* out, std::size_t room)
     for (const std::size_t stop = std::min(size, i + kNarrowBlock); i < stop;) {
       char32_t u = static_cast<char16_t>(text[i]);
       std::size_t units = 1;
-      if (StartsPair(text, i)) {
+      if (StartsSurrogatePair(text, i)) {
         u = 0x10000 + ((u - 0xD800) << 10) + (static_cast<char16_t>(text[i + 1]) - 0xDC00);
         units = 2;
-      } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
+      } else if (IsSurrogate(u)) {
         u = kReplacement;
       }
       if (room - o < Utf8Size(u)) return {i, o};

@@ -9,6 +9,16 @@
 
 namespace kestrune {
 
+constexpr bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+constexpr bool IsSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+
+// True when text[i] and text[i + 1] form a surrogate pair.
+inline bool StartsSurrogatePair(OleStringView text, std::size_t i) {
+  return IsHighSurrogate(static_cast<char16_t>(text[i])) && i + 1 < text.size() &&
+         IsLowSurrogate(static_cast<char16_t>(text[i + 1]));
+}
+
 void AppendUtf8(OleStringView text, ByteString& out);
 ByteString ToUtf8(OleStringView text);
 

@@ -138,6 +138,8 @@ class CWbxmlConverter {
   HRESULT ReadTaskStatus(const BYTE* bytes, std::int32_t count, ULONG* value);
   HRESULT ReadTaskId(const BYTE* bytes, std::int32_t count, ULONG* id);
   HRESULT ExtractData(const BYTE* bytes, std::int32_t count, VARIANT* data);
+  // GetStatus: ReadTaskStatus, ReadTaskId, WbxmlToXml and ExtractData in turn, up to the first failure.
+  HRESULT ReadStatusReply(const BYTE* bytes, std::int32_t count, ULONG* id, ULONG* value, BSTR* xml, VARIANT* data);
 
  private:
   std::unique_ptr<CTagTable> m_pTagTable;

@@ -22,12 +22,6 @@ using xml::KindsOf;
 using xml::TagText;
 using xml::TextBuffer;
 
-constexpr std::string_view kDataName = "Data";
-// The version byte and the four bytes after it are passed over unread.
-constexpr std::size_t kHeaderVersionSkip = 5;
-// NameOf looks at the low six bits of a token only.
-constexpr BYTE kTokenBits = 0x3F;
-
 std::string StartTag(std::string_view name, bool hasContent) {
   std::string tag;
   tag.reserve(name.size() + 3);
@@ -66,26 +60,32 @@ class StreamDecoder {
  public:
   StreamDecoder(const CTagTable& table, const std::vector<std::string>& openBefore, std::size_t inputSize)
       : m_table(table), m_openBefore(openBefore), m_text(inputSize * 2) {
-    m_elements.reserve(kTokenBits + 1);
+    m_elements.reserve(wbxml::kTokenBits + 1);
   }
 
-  // False when an OPAQUE's length or content runs past the end of the input,
-  // or its length exceeds a signed 32-bit value, or when an element would
-  // be opened with kMaxOpenElements names open.
+  // False when the input holds a malformed item (an OPAQUE whose length or
+  // content runs past its end, or whose length exceeds a signed 32-bit
+  // value), or when an element would be opened with kMaxOpenElements names
+  // open.
   bool Scan(const BYTE* bytes, std::size_t size) {
-    std::size_t i = 0;
-    while (i < size) {
-      const BYTE b = bytes[i];
-      if (b == wbxml::kEnd) {
-        CloseElement();
-        ++i;
-      } else if (b == wbxml::kHeaderVersion) {
-        i += kHeaderVersionSkip;
-      } else if (b == wbxml::kOpaque) {
-        if (!ReadOpaque(bytes, size, i)) return false;
-      } else {
-        if (!OpenElement(b)) return false;
-        ++i;
+    for (std::size_t at = 0; at < size;) {
+      const wbxml::Token token = wbxml::ReadToken(bytes, size, at);
+      at = token.end;
+      switch (token.kind) {
+        case wbxml::TokenKind::kEnd:
+          CloseElement();
+          break;
+        case wbxml::TokenKind::kHeader:
+        case wbxml::TokenKind::kSkip:
+          break;
+        case wbxml::TokenKind::kOpaque:
+          TakeOpaque(token.content);
+          break;
+        case wbxml::TokenKind::kTag:
+          if (!OpenElement(token.byte)) return false;
+          break;
+        case wbxml::TokenKind::kMalformed:
+          return false;
       }
     }
     return true;
@@ -109,7 +109,7 @@ class StreamDecoder {
   bool OpenElement(BYTE token) {
     const ElementTags* element = TagsOf(token);
     if (element == nullptr) return true;
-    if ((token & wbxml::kContentFlag) == 0) {
+    if (!wbxml::HasContent(token)) {
       element->empty.AppendTo(m_text);
       return true;
     }
@@ -139,7 +139,7 @@ class StreamDecoder {
   // The tags of a token's element, made once per run; null when the table
   // has no name for it.
   const ElementTags* TagsOf(BYTE token) {
-    const BYTE index = token & kTokenBits;
+    const BYTE index = token & wbxml::kTokenBits;
     if (!m_lookedUp[index]) {
       m_lookedUp[index] = true;
       if (const OleString* name = m_table.NameOf(token)) {
@@ -148,41 +148,28 @@ class StreamDecoder {
         tags.start.Assign(StartTag(tags.name, true));
         tags.empty.Assign(StartTag(tags.name, false));
         tags.end.Assign(EndTag(tags.name));
-        tags.isData = tags.name == kDataName;
+        tags.isData = wbxml::IsDataTag(token);
         m_byToken[index] = &tags;
       }
     }
     return m_byToken[index];
   }
 
-  // Consumes the OPAQUE at pos: as text, or as the payload of Data.
-  bool ReadOpaque(const BYTE* bytes, std::size_t size, std::size_t& pos) {
-    std::size_t i = pos + 1;
-    std::uint64_t length = 0;
-    BYTE b = 0;
-    do {
-      if (i == size) return false;
-      b = bytes[i++];
-      length = length * 128 + (b & 0x7F);
-      if (length > INT32_MAX) return false;
-    } while ((b & 0x80) != 0);
-    if (length > size - i) return false;
-    const BYTE* const content = bytes + i;
-    pos = i + static_cast<std::size_t>(length);
+  // An OPAQUE's content: text, or the payload of Data.
+  void TakeOpaque(wbxml::ByteSpan content) {
     if (m_dataFlag) {
-      m_payload = content;
-      m_payloadSize = static_cast<std::int32_t>(length);
+      m_payload = content.data;
+      m_payloadSize = static_cast<std::int32_t>(content.size);
       m_dataFlag = false;
     } else {
-      AppendText(content, static_cast<std::size_t>(length), m_text);
+      AppendText(content.data, content.size, m_text);
     }
-    return true;
   }
 
   const CTagTable& m_table;
   const std::vector<std::string>& m_openBefore;
-  std::array<bool, kTokenBits + 1> m_lookedUp{};
-  std::array<const ElementTags*, kTokenBits + 1> m_byToken{};
+  std::array<bool, wbxml::kTokenBits + 1> m_lookedUp{};
+  std::array<const ElementTags*, wbxml::kTokenBits + 1> m_byToken{};
   // Room for every token from the start, so that the pointers stay valid.
   std::vector<ElementTags> m_elements;
   std::vector<const ElementTags*> m_opened;

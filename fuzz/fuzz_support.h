@@ -20,19 +20,20 @@ namespace kestrune::fuzz {
 // The apartment every target runs in, entered once.
 inline void EnterApartment() { static platform::ComApartment apartment; }
 
-// The engine of one input. One engine serves the whole run; when an input
-// ends, the names it left open are closed, and an engine whose tag table
-// recorded unknown names or whose document was loaded is made anew. What an
-// input makes is thus freed before it ends, so that libFuzzer's leak check
-// after each input reports real leaks only.
-class EngineScope {
+// The engine of one input. One engine per Slot serves the whole run; when an
+// input ends, the names it left open are closed, and an engine whose tag
+// table recorded unknown names or whose document was loaded is made anew.
+// What an input makes is thus freed before it ends, so that libFuzzer's leak
+// check after each input reports real leaks only.
+template <int Slot>
+class BasicEngineScope {
  public:
-  EngineScope() {
+  BasicEngineScope() {
     if (Carried().engine == nullptr) Renew();
   }
-  ~EngineScope() { Restore(); }
-  EngineScope(const EngineScope&) = delete;
-  EngineScope& operator=(const EngineScope&) = delete;
+  ~BasicEngineScope() { Restore(); }
+  BasicEngineScope(const BasicEngineScope&) = delete;
+  BasicEngineScope& operator=(const BasicEngineScope&) = delete;
 
   CWbxmlConverter& Get() { return *Carried().engine; }
 
@@ -74,6 +75,7 @@ class EngineScope {
     if (!IsFresh(engine)) Renew();
   }
 };
+using EngineScope = BasicEngineScope<0>;
 
 #define KESTRUNE_FUZZ_CHECK(condition)                                                          \
   do {                                                                                          \

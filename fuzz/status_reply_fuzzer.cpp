@@ -1,8 +1,12 @@
-// Any bytes through the GetStatus sequence (ReadTaskStatus, ReadTaskId,
-// WbxmlToXml, ExtractData) on one engine, as the component runs it. A reply
-// that does not load must leave the engine able to read the next good one.
+// Any bytes through GetStatus as the component runs it (ReadStatusReply),
+// checked against the sequence it stands for (ReadTaskStatus, ReadTaskId,
+// WbxmlToXml, ExtractData up to the first failure) on a second engine: the
+// same result, outputs and open-element stack. A reply that does not load
+// must leave the engine able to read the next good one.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/wbxml_converter.h"
 #include "fuzz/fuzz_support.h"
@@ -23,43 +27,50 @@ const ByteString& GoodReply() {
 
 const BYTE* Bytes(const ByteString& bytes) { return reinterpret_cast<const BYTE*>(bytes.data()); }
 
-// GetStatus without the interface: the first failing step ends it. Returns
-// the first step's result.
-HRESULT GetStatus(CWbxmlConverter& engine, const BYTE* bytes, std::int32_t count) {
+// What one GetStatus gave.
+struct Outcome {
+  HRESULT hr = E_FAIL;
+  ULONG id = kUnwritten;
   ULONG value = kUnwritten;
-  HRESULT statusHr = E_FAIL;
-  try {
-    statusHr = engine.ReadTaskStatus(bytes, count, &value);
-    KESTRUNE_FUZZ_CHECK(statusHr == S_OK || statusHr == E_FAIL);
-    if (statusHr != S_OK) {
-      KESTRUNE_FUZZ_CHECK(value == kUnwritten);
-      return statusHr;
-    }
-    ULONG id = kUnwritten;
-    const HRESULT idHr = engine.ReadTaskId(bytes, count, &id);
-    if (FAILED(idHr)) {
-      KESTRUNE_FUZZ_CHECK(id == kUnwritten);
-      return statusHr;
-    }
-    KESTRUNE_FUZZ_CHECK(idHr == S_OK);
-    UniqueBstr xml;
-    const std::size_t openBefore = engine.OpenElements().size();
-    const HRESULT textHr = engine.WbxmlToXml(bytes, count, nullptr, xml.Out());
-    // The same bytes decoded twice already (their text loads when a Data cut
-    // drops unclosed elements); this decode fails only when the names those
-    // runs left open leave no room under the bound, and then changes nothing.
-    KESTRUNE_FUZZ_CHECK(textHr == S_OK || (textHr == E_FAIL && openBefore > 0 &&
-                                           engine.OpenElements().size() == openBefore && xml.Get() == nullptr));
-    if (textHr != S_OK) return statusHr;
-    KESTRUNE_FUZZ_CHECK(xml.Get() != nullptr && IsCleanUtf16(xml.View()));
-    ScopedVariant data;
-    KESTRUNE_FUZZ_CHECK(engine.ExtractData(bytes, count, data.Get()) == S_OK);
-    ByteString payload;
-    KESTRUNE_FUZZ_CHECK(data.Ref().vt == VT_EMPTY || BytesOf(data.Ref(), &payload));
-  } catch (const HResultException&) {
-    // What the interface method reports as E_CAUGHT_EXCEPTION.
-  }
-  return statusHr;
+  UniqueBstr xml;
+  ScopedVariant data;
+  std::vector<std::string> openAfter;
+};
+
+// The sequence, the first failing step ending it; an exception is what the
+// interface method reports as E_CAUGHT_EXCEPTION.
+HRESULT RunSteps(CWbxmlConverter& engine, const BYTE* bytes, std::int32_t count, Outcome& out) {
+  return CatchingEveryException([&] {
+    HRESULT hr = engine.ReadTaskStatus(bytes, count, &out.value);
+    if (SUCCEEDED(hr)) hr = engine.ReadTaskId(bytes, count, &out.id);
+    if (SUCCEEDED(hr)) hr = engine.WbxmlToXml(bytes, count, nullptr, out.xml.Out());
+    if (SUCCEEDED(hr)) hr = engine.ExtractData(bytes, count, out.data.Get());
+    return hr;
+  });
+}
+
+HRESULT RunOneCall(CWbxmlConverter& engine, const BYTE* bytes, std::int32_t count, Outcome& out) {
+  return CatchingEveryException([&] {
+    return engine.ReadStatusReply(bytes, count, &out.id, &out.value, out.xml.Out(), out.data.Get());
+  });
+}
+
+bool SamePayload(const VARIANT& a, const VARIANT& b) {
+  if (a.vt != b.vt) return false;
+  if (a.vt == VT_EMPTY) return true;
+  ByteString left;
+  ByteString right;
+  return BytesOf(a, &left) && BytesOf(b, &right) && left == right;
+}
+
+void ExpectSameOutcome(const Outcome& call, const Outcome& steps) {
+  KESTRUNE_FUZZ_CHECK(call.hr == steps.hr);
+  KESTRUNE_FUZZ_CHECK(call.id == steps.id && call.value == steps.value);
+  KESTRUNE_FUZZ_CHECK((call.xml.Get() == nullptr) == (steps.xml.Get() == nullptr));
+  KESTRUNE_FUZZ_CHECK(call.xml.Get() == nullptr || call.xml.View() == steps.xml.View());
+  KESTRUNE_FUZZ_CHECK(call.xml.Get() == nullptr || IsCleanUtf16(call.xml.View()));
+  KESTRUNE_FUZZ_CHECK(SamePayload(call.data.Ref(), steps.data.Ref()));
+  KESTRUNE_FUZZ_CHECK(call.openAfter == steps.openAfter);
 }
 
 // The most elements the good reply holds open at once.
@@ -70,11 +81,9 @@ constexpr std::size_t kGoodReplyDepth = 7;
 void ExpectGoodReplyRead(CWbxmlConverter& engine) {
   if (engine.OpenElements().size() + kGoodReplyDepth > CWbxmlConverter::kMaxOpenElements) return;
   const ByteString& reply = GoodReply();
-  const auto count = static_cast<std::int32_t>(reply.size());
-  ULONG value = kUnwritten;
-  ULONG id = kUnwritten;
-  KESTRUNE_FUZZ_CHECK(engine.ReadTaskStatus(Bytes(reply), count, &value) == S_OK && value == 50);
-  KESTRUNE_FUZZ_CHECK(engine.ReadTaskId(Bytes(reply), count, &id) == S_OK && id == 7);
+  Outcome read;
+  KESTRUNE_FUZZ_CHECK(RunOneCall(engine, Bytes(reply), static_cast<std::int32_t>(reply.size()), read) == S_OK);
+  KESTRUNE_FUZZ_CHECK(read.value == 50 && read.id == 7);
 }
 
 }  // namespace
@@ -83,8 +92,17 @@ void ExpectGoodReplyRead(CWbxmlConverter& engine) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kestrune;
   fuzz::EnterApartment();
-  fuzz::EngineScope scope;
-  CWbxmlConverter& engine = scope.Get();
-  if (fuzz::GetStatus(engine, data, static_cast<std::int32_t>(size)) != S_OK) fuzz::ExpectGoodReplyRead(engine);
+  fuzz::EngineScope callScope;
+  fuzz::BasicEngineScope<1> stepsScope;
+  CWbxmlConverter& engine = callScope.Get();
+  const auto count = static_cast<std::int32_t>(size);
+  fuzz::Outcome call;
+  call.hr = fuzz::RunOneCall(engine, data, count, call);
+  call.openAfter = engine.OpenElements();
+  fuzz::Outcome steps;
+  steps.hr = fuzz::RunSteps(stepsScope.Get(), data, count, steps);
+  steps.openAfter = stepsScope.Get().OpenElements();
+  fuzz::ExpectSameOutcome(call, steps);
+  if (call.hr != S_OK) fuzz::ExpectGoodReplyRead(engine);
   return 0;
 }

@@ -155,5 +155,21 @@ TEST(XmlLoadGuard, CountsTheElementsOfTheText) {
   }
 }
 
+// The scan for the NUL goes in blocks of units: a NUL on either side of a
+// block's edge, or none, gives the text before it.
+TEST(XmlLoadGuard, TakesTheTextUpToItsFirstNul) {
+  const OleString text = Ole("<a>" + std::string(120, 'x') + "</a>");
+  for (std::size_t nul : {std::size_t{0}, std::size_t{1}, std::size_t{31}, std::size_t{32}, std::size_t{33},
+                          std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{126}, text.size()}) {
+    SCOPED_TRACE(nul);
+    OleString withNul = text;
+    if (nul < text.size()) withNul[nul] = 0;
+    if (nul + 1 < text.size()) withNul[nul + 1] = 0;
+    const auto guarded = dom_backend::GuardedXmlText(withNul);
+    ASSERT_TRUE(guarded.has_value());
+    EXPECT_EQ(*guarded, OleStringView(text).substr(0, nul));
+  }
+}
+
 }  // namespace
 }  // namespace kestrune

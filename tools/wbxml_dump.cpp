@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,6 @@ constexpr int kBytesColumn = 26;
 constexpr std::size_t kPreviewBytes = 40;
 // Deeper levels are marked instead of indented further.
 constexpr std::size_t kMaxIndentLevels = 32;
-constexpr std::size_t kSkippedAfterVersion = 4;
-constexpr std::uint64_t kMaxOpaqueLength = std::numeric_limits<std::int32_t>::max();
-constexpr BYTE kTokenBits = 0x3F;
-constexpr std::string_view kDataName = "Data";
 constexpr const char* kRejected = " (the decoder rejects the whole stream)";
 
 std::string Hex(unsigned value, int digits) {
@@ -63,17 +58,17 @@ class Dumper {
 
   StreamEnd Run() {
     if (m_stream.empty()) Line(0, 0, "empty stream");
-    std::size_t i = 0;
-    while (i < m_stream.size()) {
-      const BYTE b = static_cast<BYTE>(m_stream[i]);
-      if (b == wbxml::kEnd) {
-        End(i++);
-      } else if (b == wbxml::kHeaderVersion) {
-        i = Skip(i);
-      } else if (b == wbxml::kOpaque) {
-        if (!Opaque(i)) return StreamEnd{};
-      } else {
-        Tag(i++, b);
+    const auto* bytes = reinterpret_cast<const BYTE*>(m_stream.data());
+    for (std::size_t at = 0; at < m_stream.size();) {
+      const wbxml::Token token = wbxml::ReadToken(bytes, m_stream.size(), at);
+      at = token.end;
+      switch (token.kind) {
+        case wbxml::TokenKind::kEnd: End(token.offset); break;
+        case wbxml::TokenKind::kHeader:
+        case wbxml::TokenKind::kSkip: Skip(token); break;
+        case wbxml::TokenKind::kOpaque: Opaque(token); break;
+        case wbxml::TokenKind::kTag: Tag(token.offset, token.byte); break;
+        case wbxml::TokenKind::kMalformed: Malformed(token); return StreamEnd{};
       }
     }
     StreamEnd end;
@@ -113,59 +108,46 @@ class Dumper {
   }
 
   // 0x02 and the four bytes after it are passed over unread.
-  std::size_t Skip(std::size_t offset) {
-    const std::size_t end = offset + 1 + kSkippedAfterVersion;
-    const std::string_view bytes = m_stream.substr(offset, end - offset);
-    const std::string_view header(reinterpret_cast<const char*>(wbxml::kHeader), wbxml::kHeaderSize);
-    if (offset == 0 && bytes == header) {
-      Line(offset, bytes.size(), "HEADER WBXML 1.2, public id 0x8F, charset UTF-8 (106), no string table");
-    } else if (bytes.size() < header.size()) {
-      Line(offset, bytes.size(), "SKIP 0x02 and 4 bytes, but the stream ends after " +
-                                     std::to_string(bytes.size() - 1));
+  void Skip(const wbxml::Token& token) {
+    if (token.kind == wbxml::TokenKind::kHeader) {
+      Line(token.offset, token.Size(), "HEADER WBXML 1.2, public id 0x8F, charset UTF-8 (106), no string table");
+    } else if (token.Size() < wbxml::kHeaderSize) {
+      Line(token.offset, token.Size(), "SKIP 0x02 and 4 bytes, but the stream ends after " +
+                                           std::to_string(token.Size() - 1));
     } else {
-      Line(offset, bytes.size(), std::string("SKIP 0x02 and the 4 bytes after it, unread") +
-                                     (offset == 0 ? " (not the header 02 81 0F 6A 00)" : ""));
+      Line(token.offset, token.Size(), std::string("SKIP 0x02 and the 4 bytes after it, unread") +
+                                           (token.offset == 0 ? " (not the header 02 81 0F 6A 00)" : ""));
     }
-    return end;
   }
 
-  // False when the item runs past the end or is too long: the stream ends here.
-  bool Opaque(std::size_t& offset) {
-    std::size_t i = offset + 1;
-    std::uint64_t length = 0;
-    BYTE b = 0;
-    do {
-      if (i == m_stream.size()) {
-        Line(offset, i - offset, std::string("OPAQUE truncated: its length runs past the end") + kRejected);
-        return false;
-      }
-      b = static_cast<BYTE>(m_stream[i++]);
-      length = length * 128 + (b & 0x7F);
-      if (length > kMaxOpaqueLength) {
-        Line(offset, i - offset, std::string("OPAQUE length over 2147483647") + kRejected);
-        return false;
-      }
-    } while ((b & 0x80) != 0);
-    const std::size_t remaining = m_stream.size() - i;
-    if (length > remaining) {
-      Line(offset, m_stream.size() - offset,
-           "OPAQUE " + ByteCount(length) + " truncated: " + std::to_string(remaining) + " remain" + kRejected);
-      return false;
-    }
-    const std::string_view content = m_stream.substr(i, static_cast<std::size_t>(length));
-    Line(offset, i - offset + content.size(),
-         "OPAQUE " + ByteCount(length) + (m_dataFlag ? ", Data payload " : " ") + Preview(content));
+  void Opaque(const wbxml::Token& token) {
+    const std::string_view content(reinterpret_cast<const char*>(token.content.data), token.content.size);
+    Line(token.offset, token.Size(),
+         "OPAQUE " + ByteCount(token.length) + (m_dataFlag ? ", Data payload " : " ") + Preview(content));
     m_dataFlag = false;
-    offset = i + content.size();
-    return true;
+  }
+
+  // An OPAQUE that runs past the end or is too long: the stream ends here.
+  void Malformed(const wbxml::Token& token) {
+    std::string meaning;
+    if (token.fault == wbxml::Fault::kLengthTruncated) {
+      meaning = "OPAQUE truncated: its length runs past the end";
+    } else if (token.fault == wbxml::Fault::kLengthTooLarge) {
+      meaning = "OPAQUE length over 2147483647";
+    } else {
+      meaning = "OPAQUE " + ByteCount(token.length) + " truncated: " + std::to_string(token.content.size) + " remain";
+    }
+    Line(token.offset, token.Size(), meaning + kRejected);
   }
 
   void Tag(std::size_t offset, BYTE token) {
-    const bool hasContent = (token & wbxml::kContentFlag) != 0;
+    const bool hasContent = wbxml::HasContent(token);
     const OleString* name = m_table.NameOf(token);
     if (name == nullptr) {
       std::string meaning = "UNKNOWN token 0x" + Hex(token, 2);
-      if ((token & kTokenBits) == CTagTable::kUnknownToken) meaning += " (token 0: an element outside the code page)";
+      if ((token & wbxml::kTokenBits) == CTagTable::kUnknownToken) {
+        meaning += " (token 0: an element outside the code page)";
+      }
       meaning += ": no text";
       if (hasContent) meaning += ", its content flag pushes nothing";
       Line(offset, 1, meaning);
@@ -175,7 +157,7 @@ class Dumper {
     std::string meaning = "TAG " + utf8;
     if (hasContent) meaning += " +content";
     if ((token & wbxml::kAttributeFlag) != 0) meaning += " +attribute flag (ignored)";
-    const bool opensData = hasContent && utf8 == kDataName;
+    const bool opensData = hasContent && wbxml::IsDataTag(token);
     if (opensData) meaning += ": the next OPAQUE is its payload";
     Line(offset, 1, meaning);
     if (hasContent) m_open.push_back(utf8);

@@ -68,8 +68,7 @@ ReplyReading ReadReply(const ByteString& wbxml, const std::string& source) {
 }
 
 void WarnOfIncompleteStream(const ByteString& wbxml, const std::string& source, Warnings& warnings) {
-  const std::string_view header(reinterpret_cast<const char*>(wbxml::kHeader), wbxml::kHeaderSize);
-  if (std::string_view(wbxml).substr(0, header.size()) != header) {
+  if (!wbxml::StartsWithHeader(reinterpret_cast<const BYTE*>(wbxml.data()), wbxml.size())) {
     warnings.Add(source, "the stream does not begin with the header 02 81 0F 6A 00 (see 'kestrune dump')");
   }
   const StreamEnd end = DumpWbxml(wbxml, [](std::string_view) {});

@@ -11,6 +11,7 @@
 #include "dom_backends/libxml2/libxml2_node.h"
 #include "dom_backends/libxml2/libxml2_parse.h"
 #include "dom_backends/xml_load_guard.h"
+#include "dom_backends/xml_space.h"
 #include "engine/dom.h"
 #include "engine/utf8.h"
 #include "platform/errors.h"
@@ -18,8 +19,6 @@
 namespace kestrune {
 namespace dom_backend {
 namespace {
-
-bool IsXmlSpace(OLECHAR c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // What the XML declaration at the start of a well-formed text says
 // ("version=... encoding=..." as written, in UTF-8), or none without one.
@@ -77,7 +76,7 @@ class Libxml2Document final : public DomDocument {
   void Unload() override { m_doc.reset(); }
 
   DomNodePtr CreateElement(OleStringView name) override {
-    name = name.substr(0, name.find(OLECHAR(0)));
+    name = UpToFirstNul(name);
     if (name.empty()) throw _com_error(E_FAIL);
     const ByteString utf8 = ToUtf8(name);
     const Libxml2ErrorCapture errors;

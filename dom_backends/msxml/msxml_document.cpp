@@ -83,12 +83,49 @@ class MsxmlDocument final : public DomDocument {
            code == 0;
   }
 
+  // A small tree is counted by walking it; a larger one through the
+  // parser's list of every element, whose set-up costs as much as a walk of
+  // a few dozen nodes.
   bool HoldsElements(std::size_t expected) {
+    if (expected < kWalkedNodes) {
+      std::size_t budget = kWalkedNodes;
+      std::size_t counted = 0;
+      switch (CountElements(m_document.Get(), budget, counted)) {
+        case Walk::kDone: return counted == expected;
+        case Walk::kFailed: return false;
+        case Walk::kLong: break;
+      }
+    }
     const UniqueBstr all = UniqueBstr::Copy(OLESTR("*"));
     ComPtr<IXMLDOMNodeList> list;
     long length = -1;
     return SUCCEEDED(m_document->getElementsByTagName(all.Get(), list.Out())) && list &&
            SUCCEEDED(list->get_length(&length)) && length >= 0 && static_cast<std::size_t>(length) == expected;
+  }
+
+  static constexpr std::size_t kWalkedNodes = 64;
+  enum class Walk { kDone, kLong, kFailed };
+
+  // Adds the elements below parent to counted, visiting at most budget
+  // nodes (kLong past that).
+  static Walk CountElements(IXMLDOMNode* parent, std::size_t& budget, std::size_t& counted) {
+    ComPtr<IXMLDOMNode> child;
+    if (FAILED(parent->get_firstChild(child.Out()))) return Walk::kFailed;
+    while (child) {
+      if (budget == 0) return Walk::kLong;
+      --budget;
+      DOMNodeType type = NODE_INVALID;
+      if (FAILED(child->get_nodeType(&type))) return Walk::kFailed;
+      if (type == NODE_ELEMENT) {
+        ++counted;
+        const Walk below = CountElements(child.Get(), budget, counted);
+        if (below != Walk::kDone) return below;
+      }
+      ComPtr<IXMLDOMNode> next;
+      if (FAILED(child->get_nextSibling(next.Out()))) return Walk::kFailed;
+      child = std::move(next);
+    }
+    return Walk::kDone;
   }
 
   ComPtr<IXMLDOMDocument> m_document;

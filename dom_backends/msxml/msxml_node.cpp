@@ -6,6 +6,7 @@
 
 #include "dom_backends/element_path.h"
 #include "dom_backends/element_text.h"
+#include "dom_backends/msxml/msxml_name_keys.h"
 #include "dom_backends/node_type_strings.h"
 #include "dom_backends/xml_space.h"
 #include "platform/errors.h"
@@ -35,8 +36,17 @@ ComPtr<IXMLDOMNode> NextSiblingInDocument(IXMLDOMNode* node) {
   return next;
 }
 
-// The characters of character data: its value, which is its data.
+// The characters of character data: its data, which is its value (read
+// without a VARIANT where the node offers its data).
 UniqueBstr CharactersOf(IXMLDOMNode* node) {
+  ComPtr<IXMLDOMCharacterData> data;
+  const HRESULT is = node->QueryInterface(IID_IXMLDOMCharacterData, data.OutVoid());
+  if (is != E_NOINTERFACE) {
+    ThrowIfDomFailed(is);
+    UniqueBstr characters;
+    ThrowIfDomFailed(data->get_data(characters.Out()));
+    return characters;
+  }
   ScopedVariant value;
   ThrowIfDomFailed(node->get_nodeValue(value.Get()));
   if (value.Ref().vt != VT_BSTR) throw _com_error(E_UNEXPECTED);
@@ -178,11 +188,20 @@ OleString MsxmlNode::NodeTypeString() { return NodeTypeStringOf(m_read.type); }
 
 DomNodeKind MsxmlNode::Kind() { return NodeKindOf(m_read.type); }
 
-OleString MsxmlNode::NodeName() {
-  UniqueBstr name;
-  ThrowIfDomFailed(m_read.node->get_nodeName(name.Out()));
-  return OleString(name.View());
+OleStringView MsxmlNode::Name() {
+  if (!m_name) {
+    UniqueBstr name;
+    ThrowIfDomFailed(m_read.node->get_nodeName(name.Out()));
+    m_name = std::move(name);
+  }
+  return m_name->View();
 }
+
+OleString MsxmlNode::NodeName() { return OleString(Name()); }
+
+// The interned name: MSXML hands out a new string per call, and keeps no
+// name of its own that a caller could compare.
+const void* MsxmlNode::NameKey() { return m_read.type == NODE_ELEMENT ? NameKeyOf(Name()) : nullptr; }
 
 // Character data and processing instructions give their characters
 // untrimmed; an element gives the text that ElementTextReader reads.

@@ -49,6 +49,7 @@ class MsxmlNode final : public DomNode {
   OleString NodeTypeString() override;
   DomNodeKind Kind() override;
   OleString NodeName() override;
+  const void* NameKey() override;
   OleString Text() override;
   void AppendTextUtf8(ByteString& out) override;
   bool HasChildNodes() override;
@@ -67,8 +68,11 @@ class MsxmlNode final : public DomNode {
   // The first child shown, read again unless HasChildNodes read it since the
   // last change of any tree; throws.
   std::optional<MsxmlNodeRead> TakeFirstShown();
+  // The node's name, read once; throws.
+  OleStringView Name();
 
   MsxmlNodeRead m_read;
+  std::optional<UniqueBstr> m_name;
   SpaceContext m_enclosing;
   std::optional<bool> m_preserves;
   std::optional<MsxmlNodeRead> m_firstShown;
