@@ -19,24 +19,35 @@ void LetAllocatorMerge() {
   std::free(block);
 }
 
+thread_local std::size_t t_freed = 0;
+
 }  // namespace
+
+void FreeFirstChild(xmlNode& parent) noexcept {
+  xmlNode* const child = parent.children;
+  parent.children = child->next;
+  if (child->next != nullptr) {
+    child->next->prev = nullptr;
+  } else {
+    parent.last = nullptr;
+  }
+  xmlFreeNode(child);
+  if (++t_freed % kNodesPerMerge == 0) LetAllocatorMerge();
+}
 
 void FreeDocument(xmlDoc* doc) noexcept {
   if (doc == nullptr) return;
-  const xmlNode* const top = reinterpret_cast<xmlNode*>(doc);
-  std::size_t freed = 0;
+  // The document's children hang from it as from a node.
+  xmlNode* const top = reinterpret_cast<xmlNode*>(doc);
   // Depth first, each node once its children are freed: no recursion.
-  for (xmlNode* node = doc->children; node != nullptr;) {
+  for (xmlNode* node = top->children; node != nullptr;) {
     if (node->type == XML_ELEMENT_NODE && node->children != nullptr) {
       node = node->children;
       continue;
     }
     xmlNode* const parent = node->parent;
-    xmlNode* const next = node->next;
-    xmlUnlinkNode(node);
-    xmlFreeNode(node);
-    if (++freed % kNodesPerMerge == 0) LetAllocatorMerge();
-    node = next != nullptr ? next : parent == top ? nullptr : parent;
+    FreeFirstChild(*parent);
+    node = parent->children != nullptr ? parent->children : parent == top ? nullptr : parent;
   }
   xmlFreeDoc(doc);
 }
