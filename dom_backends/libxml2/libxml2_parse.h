@@ -10,11 +10,11 @@ namespace kestrune::dom_backend {
 
 // The tree of text, whitespace-only text dropped as MSXML drops it (see
 // libxml2_whitespace.h), or null when the parser reported any error, the
-// text has a DOCTYPE or its UTF-8 form exceeds INT_MAX bytes. The parser reads the
-// UTF-8 form (an unpaired surrogate as U+FFFD) whatever the declaration
-// names, converted piece by piece as it goes: no copy of the whole text is
-// made. Nothing is printed. Throws CAtlException(E_OUTOFMEMORY) when the
-// parser ran out of memory.
+// text has a DOCTYPE or its UTF-8 form exceeds INT_MAX bytes. The parser
+// reads the UTF-8 form (an unpaired surrogate as U+FFFD) whatever the
+// declaration names, converted piece by piece as it goes: no copy of the
+// whole text is made. Nothing is printed. Throws CAtlException(E_OUTOFMEMORY)
+// when the parser ran out of memory.
 XmlDocHolder ParseText(OleStringView text);
 
 // Whether the parser knows the encoding that a well-formed XML declaration
