@@ -29,6 +29,27 @@ class Encode final : public PathRun {
   CWbxmlConverter m_engine{CreatePlatformDomDocument};
 };
 
+// Two conversions of the listing on a new engine, so that its peak heap
+// shows what the second call holds beside what the first one left.
+class EncodeTwice final : public PathRun {
+ public:
+  explicit EncodeTwice(std::size_t files) : m_listing(Listing(files)) {}
+  bool Once() override {
+    CWbxmlConverter engine(CreatePlatformDomDocument);
+    for (int call = 0; call < 2; ++call) {
+      ScopedVariant stream;
+      if (engine.XmlToWbxml(m_listing.xml.Get(), stream.Get()) != S_FALSE) return false;
+    }
+    return true;
+  }
+  // The text's bytes, which the peak is read against.
+  double Bytes() const override { return TextBytes(m_listing); }
+  double InputHeld() const override { return TextBytes(m_listing); }
+
+ private:
+  const ListingCase& m_listing;
+};
+
 // EncodeNode on the listing, loaded once.
 class EncodeWalk final : public PathRun {
  public:
@@ -67,6 +88,7 @@ class LoadXml final : public PathRun {
     AddSizedPath<Encode>("Encode", kSmallFiles),
     AddSizedPath<Encode>("Encode", kLargeFiles),
     AddSizedPath<Encode>("Encode", kHugeFiles),
+    AddSizedPath<EncodeTwice>("EncodeTwice", kHeapFiles),
     AddSizedPath<EncodeWalk>("EncodeWalk", kSmallFiles),
     AddSizedPath<EncodeWalk>("EncodeWalk", kLargeFiles),
     AddSizedPath<EncodeWalk>("EncodeWalk", kHugeFiles),

@@ -12,6 +12,8 @@ namespace kestrune::bench {
 inline constexpr int kSmallFiles = 10'000;
 inline constexpr int kLargeFiles = 100'000;
 inline constexpr int kHugeFiles = 1'000'000;
+// A listing of about 32 MB of UTF-16 text in small elements, for peak heap.
+inline constexpr int kHeapFiles = 200'000;
 
 struct ListingCase {
   UniqueBstr xml;             // the reply as the encoder takes it

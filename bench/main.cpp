@@ -20,6 +20,14 @@ void RunPath(benchmark::State& state, const BenchPath* path) {
     state.SkipWithError(error.what());
     return;
   }
+  // One untimed call first, as path_timing makes: a run that takes one
+  // iteration (the largest inputs) is then timed on a heap the process has
+  // already grown, as the many iterations of a small input are.
+  if (path->resets) run->Reset();
+  if (!run->Once()) {
+    state.SkipWithError((path->name + " failed").c_str());
+    return;
+  }
   for (auto _ : state) {
     if (path->resets) {
       state.PauseTiming();

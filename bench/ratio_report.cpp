@@ -63,7 +63,8 @@ void RatioReporter::Finalize() {
   for (const Comparison& c : Comparisons()) {
     const auto subject = m_measured.find(c.subject);
     const auto baseline = m_measured.find(c.baseline);
-    const bool needsBaseline = c.reading != Reading::GBPerSecond;
+    const bool needsBaseline =
+        c.reading != Reading::GBPerSecond && c.reading != Reading::PeakPerByte && c.reading != Reading::MsPerMB;
     if (subject == m_measured.end() || (needsBaseline && baseline == m_measured.end())) {
       std::fprintf(out, "%-52s %10s %12s  not measured\n", c.label.c_str(), "-", "-");
       continue;
@@ -96,13 +97,26 @@ void RatioReporter::Finalize() {
         value = s.bytes / s.seconds / 1e9;
         met = value >= c.target;
         break;
+      case Reading::PeakPerByte:
+        value = s.peak / s.bytes;
+        met = value <= c.target;
+        relation = "<=";
+        break;
+      case Reading::MsPerMB:
+        value = s.seconds * 1e3 / (s.bytes / 1e6);
+        met = true;
+        break;
     }
     m_allMet = m_allMet && met;
-    const bool peaks = c.reading == Reading::PeakRatio;
+    const bool peaks = c.reading == Reading::PeakRatio || c.reading == Reading::PeakPerByte;
     std::string detail = Describe(c.subject, s.seconds, s.bytes, peaks ? s.peak : 0);
     if (needsBaseline) {
       const Measured& b = baseline->second;
       detail += "; " + Describe(c.baseline, b.seconds, b.bytes, peaks ? b.peak : 0);
+    }
+    if (c.reading == Reading::MsPerMB) {
+      std::fprintf(out, "%-52s %10.3f %12s  info  (%s)\n", c.label.c_str(), value, "-", detail.c_str());
+      continue;
     }
     std::fprintf(out, "%-52s %10.3f %9s %5.3f  %s  (%s)\n", c.label.c_str(), value, relation, c.target,
                  met ? "PASS" : "FAIL", detail.c_str());

@@ -21,6 +21,8 @@ enum class Reading {
   GBPerSecond, // subject's bytes per second / 1e9, at least target (no baseline)
   CostPerByteRatio,  // (time / bytes of subject) / (time / bytes of baseline), at most target
   PeakRatio,   // kPeakCounter(subject) / kPeakCounter(baseline), at most target
+  PeakPerByte, // kPeakCounter(subject) / its bytes, at most target (no baseline)
+  MsPerMB,     // subject's milliseconds per 1e6 bytes, printed only (no baseline, no target)
 };
 
 struct Comparison {

@@ -9,10 +9,30 @@
 
 #include "engine/utf8.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace kestrune::dom_backend {
 namespace {
 
 constexpr std::size_t kNone = OleStringView::npos;
+
+// The first position at or after from that holds unit, or kNone; eight
+// units are compared at once where SSE2 is there, which markup, a '<' every
+// dozen units or so, needs for its few units between tags.
+std::size_t FindUnit(OleStringView text, std::size_t from, OLECHAR unit) {
+#if defined(__SSE2__) || defined(_M_X64)
+  constexpr std::size_t kUnits = sizeof(__m128i) / sizeof(OLECHAR);
+  const __m128i wanted = _mm_set1_epi16(static_cast<short>(unit));
+  for (; from < text.size() && text.size() - from >= kUnits; from += kUnits) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted)));
+    if (found != 0) return from + static_cast<std::size_t>(__builtin_ctz(found)) / sizeof(OLECHAR);
+  }
+#endif
+  return text.find(unit, from);
+}
 
 // True if text holds the ASCII literal at position at.
 bool HasAt(OleStringView text, std::size_t at, std::string_view literal) {
@@ -249,7 +269,7 @@ std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* ele
   int depth = 0;
   std::size_t starts = 0;
   PrefixScope scope;
-  for (std::size_t i = text.find(OLECHAR('<')); i != kNone; i = text.find(OLECHAR('<'), i)) {
+  for (std::size_t i = FindUnit(text, 0, OLECHAR('<')); i != kNone; i = FindUnit(text, i, OLECHAR('<'))) {
     switch (i + 1 < text.size() ? text[i + 1] : OLECHAR(0)) {
       case '!':
         if (HasAt(text, i, "<!--")) {
@@ -265,7 +285,7 @@ std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* ele
         break;
       case '/':
         scope.CloseTo(--depth);
-        i = text.find(OLECHAR('>'), i + 2);
+        i = FindUnit(text, i + 2, OLECHAR('>'));
         break;
       default: {
         if (++depth > kMaxElementDepth) return std::nullopt;

@@ -84,6 +84,10 @@ class DomNode {
       while (DomNodePtr child = children->NextNode()) visitor.Visit(*child);
     }
   }
+  // ForEachChild, letting each child go, with its subtree, once its visit is
+  // over: the caller uses none of them again, and the tree's memory comes
+  // back while it is still in the cache. A backend may keep them (the default).
+  virtual void ForEachChildReleasing(DomNodeVisitor& visitor) { ForEachChild(visitor); }
   // First match of an exact-name child walk ("A/B/C"); S_OK with a node,
   // S_FALSE with null when nothing matches, or a failure code.
   virtual HRESULT SelectSingleNode(OleStringView path, DomNodePtr& found) = 0;
@@ -108,6 +112,10 @@ class DomDocument {
   virtual DomNodePtr DocumentElement() { return FirstChild(); }
   // A new element outside the tree; throws.
   virtual DomNodePtr CreateElement(OleStringView name) = 0;
+  // Lets go of the loaded tree, whose nodes the caller no longer uses, to
+  // give its memory back now; the next load replaces it anyway. A backend may
+  // keep it (the default); FirstChild() is null when it does not.
+  virtual void Unload() {}
 };
 using DomDocumentPtr = std::unique_ptr<DomDocument>;
 

@@ -1,7 +1,12 @@
 #include "engine/utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace kestrune {
 namespace {
@@ -27,6 +32,35 @@ bool WidenAsciiBlock(const unsigned char* in, OLECHAR* out) {
   std::memcpy(out, wide, sizeof(wide));
   return true;
 }
+
+// UTF-16 is narrowed to ASCII in blocks of 16 units.
+constexpr std::size_t kNarrowBlock = 16;
+constexpr std::size_t kMaxUtf8Size = 4;
+
+// Writes the kNarrowBlock units at in as as many bytes to out if they are
+// all ASCII; false, with nothing written, otherwise.
+bool NarrowAsciiBlock(const OLECHAR* in, char* out) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + kNarrowBlock / 2));
+  const __m128i above = _mm_and_si128(_mm_or_si128(first, second), _mm_set1_epi16(static_cast<short>(0xFF80)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(first, second));
+  return true;
+#else
+  std::uint16_t units[kNarrowBlock];
+  std::memcpy(units, in, sizeof(units));
+  unsigned above = 0;
+  for (const std::uint16_t unit : units) above |= unit & 0xFF80u;
+  if (above != 0) return false;
+  char narrow[kNarrowBlock];
+  for (std::size_t k = 0; k < kNarrowBlock; ++k) narrow[k] = static_cast<char>(units[k]);
+  std::memcpy(out, narrow, sizeof(narrow));
+  return true;
+#endif
+}
+
+std::size_t Utf8Size(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
 
 char* PutUtf8(char32_t cp, char* out) {
   if (cp < 0x80) {
@@ -60,46 +94,46 @@ OLECHAR* PutUtf16(char32_t cp, OLECHAR* out) {
 
 }  // namespace
 
-std::size_t Utf8Length(OleStringView text) {
-  std::size_t bytes = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char32_t u = static_cast<char16_t>(text[i]);
-    if (u < 0x80) {
-      bytes += 1;
-    } else if (u < 0x800) {
-      bytes += 2;
-    } else if (StartsSurrogatePair(text, i)) {
-      bytes += 4;
-      ++i;
-    } else {
-      bytes += 3;
-    }
-  }
-  return bytes;
-}
-
-void ConvertUtf16ToUtf8(OleStringView text, char* out) {
+Utf8Progress ConvertUtf16ToUtf8(OleStringView text, char* out, std::size_t room) {
   const std::size_t size = text.size();
-  for (std::size_t i = 0; i < size; ++i) {
-    char32_t u = static_cast<char16_t>(text[i]);
-    if (u < 0x80) {
-      *out++ = static_cast<char>(u);
-      continue;
+  std::size_t i = 0;
+  std::size_t o = 0;
+  while (i < size) {
+    while (size - i >= kNarrowBlock && room - o >= kNarrowBlock && NarrowAsciiBlock(text.data() + i, out + o)) {
+      i += kNarrowBlock;
+      o += kNarrowBlock;
     }
-    if (StartsSurrogatePair(text, i)) {
-      const char32_t low = static_cast<char16_t>(text[++i]);
-      u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-    } else if (IsSurrogate(u)) {
-      u = kReplacement;
+    // One block's worth one code point at a time, then the fast path again.
+    for (const std::size_t stop = std::min(size, i + kNarrowBlock); i < stop;) {
+      char32_t u = static_cast<char16_t>(text[i]);
+      std::size_t units = 1;
+      if (StartsSurrogatePair(text, i)) {
+        u = 0x10000 + ((u - 0xD800) << 10) + (static_cast<char16_t>(text[i + 1]) - 0xDC00);
+        units = 2;
+      } else if (IsSurrogate(u)) {
+        u = kReplacement;
+      }
+      if (room - o < Utf8Size(u)) return {i, o};
+      o = static_cast<std::size_t>(PutUtf8(u, out + o) - out);
+      i += units;
     }
-    out = PutUtf8(u, out);
   }
+  return {i, o};
 }
 
+// Every unit gives at least one byte: room for one each, then more for what
+// is left, at half a byte more per unit each time.
 void AppendUtf8(OleStringView text, ByteString& out) {
-  const std::size_t old = out.size();
-  out.resize(old + Utf8Length(text));
-  ConvertUtf16ToUtf8(text, &out[old]);
+  std::size_t end = out.size();
+  out.resize(end + text.size());
+  for (;;) {
+    const Utf8Progress done = ConvertUtf16ToUtf8(text, &out[0] + end, out.size() - end);
+    end += done.written;
+    text.remove_prefix(done.read);
+    if (text.empty()) break;
+    out.resize(end + text.size() + text.size() / 2 + kMaxUtf8Size);
+  }
+  out.resize(end);
 }
 
 ByteString ToUtf8(OleStringView text) {

@@ -22,10 +22,15 @@ inline bool StartsSurrogatePair(OleStringView text, std::size_t i) {
 void AppendUtf8(OleStringView text, ByteString& out);
 ByteString ToUtf8(OleStringView text);
 
-// The number of bytes of the UTF-8 form of text.
-std::size_t Utf8Length(OleStringView text);
-// Writes the Utf8Length(text) bytes of the UTF-8 form of text to out.
-void ConvertUtf16ToUtf8(OleStringView text, char* out);
+// How far one bounded conversion came: units of text read, bytes written.
+struct Utf8Progress {
+  std::size_t read;
+  std::size_t written;
+};
+// Writes the UTF-8 form of text's code points to out, as many whole ones as
+// room bytes hold (a surrogate pair is read whole or not at all). Reads all
+// of text when room holds three bytes per unit.
+Utf8Progress ConvertUtf16ToUtf8(OleStringView text, char* out, std::size_t room);
 
 void AppendUtf16(std::string_view utf8, OleString& out);
 OleString FromUtf8(std::string_view utf8);

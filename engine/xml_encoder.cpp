@@ -80,9 +80,13 @@ class BodyWriter final : public DomNodeVisitor {
  public:
   // With a spot, the walk also reports where it writes the placeholder of
   // the first Data element at the spot's path from the node it starts at.
-  BodyWriter(CTagTable& table, std::int32_t dataLength, ByteString& out,
-             CWbxmlConverter::PlaceholderSpot* spot = nullptr)
-      : m_table(table), m_dataLength(dataLength), m_out(out), m_spot(spot) {
+  BodyWriter(CTagTable& table, std::int32_t dataLength, ByteString& out, CWbxmlConverter::PlaceholderSpot* spot,
+             CWbxmlConverter::AfterEncode after)
+      : m_table(table),
+        m_dataLength(dataLength),
+        m_out(out),
+        m_spot(spot),
+        m_releasing(after == CWbxmlConverter::AfterEncode::kReleaseTree) {
     if (m_spot != nullptr && SplitPath(m_spot->path, m_steps)) m_matched = kAtOrigin;
   }
 
@@ -110,12 +114,19 @@ class BodyWriter final : public DomNodeVisitor {
   static constexpr unsigned kSlotBits = 6;
   static constexpr unsigned kSlotShift = 64 - kSlotBits;
 
-  // The text goes straight to the output; its length is put in front after.
+  // The text goes straight to the output, after one byte for its length,
+  // which is written after: a length under 128 is that byte itself.
   void WriteText(DomNode& node) {
     m_out.push_back(Byte(wbxml::kOpaque));
+    m_out.push_back(0);
     const std::size_t start = m_out.size();
     node.AppendTextUtf8(m_out);
-    m_out.insert(start, wbxml::AppendMbUInt32(static_cast<std::int32_t>(m_out.size() - start)));
+    const std::size_t length = m_out.size() - start;
+    if (length < 0x80) {
+      m_out[start - 1] = static_cast<char>(length);
+    } else {
+      m_out.replace(start - 1, 1, wbxml::AppendMbUInt32(static_cast<std::int32_t>(length)));
+    }
   }
 
   void WriteElement(DomNode& node) {
@@ -126,7 +137,11 @@ class BodyWriter final : public DomNodeVisitor {
       WritePlaceholder(name.token, m_matched == m_steps.size());
     } else if (node.HasChildNodes()) {
       m_out.push_back(Byte(name.token | wbxml::kContentFlag));
-      node.ForEachChild(*this);
+      if (m_releasing) {
+        node.ForEachChildReleasing(*this);
+      } else {
+        node.ForEachChild(*this);
+      }
       m_out.push_back(Byte(wbxml::kEnd));
     } else {
       m_out.push_back(Byte(name.token));
@@ -197,6 +212,7 @@ class BodyWriter final : public DomNodeVisitor {
   const std::int32_t m_dataLength;
   ByteString& m_out;
   CWbxmlConverter::PlaceholderSpot* const m_spot;
+  const bool m_releasing;
   std::vector<OleStringView> m_steps;
   std::size_t m_matched = kOffPath;
   std::array<NameSlot, std::size_t{1} << kSlotBits> m_names{};
@@ -205,7 +221,7 @@ class BodyWriter final : public DomNodeVisitor {
 // A buffer of room bytes' capacity holding prefix, then the body of node's
 // subtree; a spot's offset counts from the buffer's first byte.
 ByteString Encode(CTagTable* table, DomNode* node, std::int32_t n, std::size_t room, std::string_view prefix,
-                  CWbxmlConverter::PlaceholderSpot* spot) {
+                  CWbxmlConverter::PlaceholderSpot* spot, CWbxmlConverter::AfterEncode after) {
   if (table == nullptr) throw HResultException(E_FAIL);
   try {
     ByteString out;
@@ -213,7 +229,7 @@ ByteString Encode(CTagTable* table, DomNode* node, std::int32_t n, std::size_t r
     out.assign(prefix);
     if (node != nullptr) {
       if (spot != nullptr) spot->offset = CWbxmlConverter::PlaceholderSpot::kNone;
-      BodyWriter(*table, n, out, spot).Visit(*node);
+      BodyWriter(*table, n, out, spot, after).Visit(*node);
     }
     return out;
   } catch (const std::bad_alloc&) {
@@ -261,11 +277,12 @@ DomDocument* CWbxmlConverter::PrepareDocument(OleStringView xml, OleString* cont
 }
 
 ByteString CWbxmlConverter::EncodeNode(DomNode& node, std::int32_t n, PlaceholderSpot* spot) {
-  return Encode(m_pTagTable.get(), &node, n, PlaceholderRoom(n), {}, spot);
+  return Encode(m_pTagTable.get(), &node, n, PlaceholderRoom(n), {}, spot, AfterEncode::kKeepTree);
 }
 
 HRESULT CWbxmlConverter::EncodeDocument(DomDocument& document, StreamRoot root, std::size_t dataLength,
-                                        std::size_t textLength, ByteString& stream, PlaceholderSpot* spot) {
+                                        std::size_t textLength, ByteString& stream, PlaceholderSpot* spot,
+                                        AfterEncode after) {
   if (dataLength > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return E_FAIL;
   const auto n = static_cast<std::int32_t>(dataLength);
   const DomNodePtr node = root == StreamRoot::kFirstChild ? document.FirstChild() : document.DocumentElement();
@@ -273,7 +290,7 @@ HRESULT CWbxmlConverter::EncodeDocument(DomDocument& document, StreamRoot root, 
   // The body is rarely longer than the text.
   const std::size_t room = wbxml::kHeaderSize + std::max(textLength, PlaceholderRoom(n));
   const std::string_view header(reinterpret_cast<const char*>(wbxml::kHeader), wbxml::kHeaderSize);
-  stream = Encode(m_pTagTable.get(), node.get(), n, room, header, spot);
+  stream = Encode(m_pTagTable.get(), node.get(), n, room, header, spot, after);
   return S_OK;
 }
 
@@ -284,8 +301,12 @@ HRESULT CWbxmlConverter::XmlToWbxml(BSTR xml, VARIANT* out) {
   DomDocument* document = PrepareDocument(text, &content);
   if (document == nullptr) return E_FAIL;
   ByteString stream;
-  const HRESULT hr = EncodeDocument(*document, StreamRoot::kDocumentElement, content.size(), text.size(), stream);
+  // Nothing reads the tree after its encode: it goes as it is written, and
+  // what is left of it before the stream is copied out.
+  const HRESULT hr = EncodeDocument(*document, StreamRoot::kDocumentElement, content.size(), text.size(), stream,
+                                    nullptr, AfterEncode::kReleaseTree);
   if (FAILED(hr)) return hr;
+  document->Unload();
   return StoreByteString(stream, out);
 }
 

@@ -145,6 +145,10 @@ const TreeCase kTrees[] = {
      "element:a[t  c  u](text:#text[ t ] cdatasection:#cdata-section[ c ] text:#text[ u ])"},
     {OLESTR("<a> <![CDATA[ x ]]> </a>"), "element:a[ x ](cdatasection:#cdata-section[ x ])"},
     {OLESTR("<a><![CDATA[<b>&amp;</b>]]></a>"), "element:a[<b>&amp;</b>](cdatasection:#cdata-section[<b>&amp;</b>])"},
+    // Whitespace between sections, comments and instructions is dropped too,
+    // and two sections stay two.
+    {OLESTR("<a><![CDATA[x]]> <![CDATA[y]]>\n<!--c--> <?p q?> </a>"),
+     "element:a[x y](cdatasection:#cdata-section[x] cdatasection:#cdata-section[y] comment:#comment[c] processinginstruction:p[q])"},
     // What comes before the root element is the document's first child.
     {OLESTR("<?xml version=\"1.0\"?><a/>"), "processinginstruction:xml[version=\"1.0\"]"},
     {OLESTR("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>\x00E9</a>"),

@@ -34,6 +34,43 @@ class Libxml2Dom : public testing::Test {
   DomNodePtr m_a, m_b, m_c;
 };
 
+// A tree of every kind of node a load builds, with an element appended and
+// more nodes than one merge takes, is freed whole (the sanitizers see any
+// block lost or freed twice), and the document loads again.
+TEST_F(Libxml2Dom, UnloadFreesTheTreeAndTheDocumentLoadsAgain) {
+  OleString xml = OLESTR("<?xml version='1.0'?><!--c--><r xmlns:p='urn:p' xml:space='preserve' xml:id='i'>");
+  for (int i = 0; i < 1000; ++i) xml += OLESTR("<p:e a='1' xml:lang='en'> t<![CDATA[d]]><?pi x?><!--c--><f/></p:e>");
+  xml += OLESTR("</r><?after?>");
+  ASSERT_TRUE(m_document->LoadXml(xml));
+  DomNodePtr root = m_document->DocumentElement();
+  DomNodePtr added = m_document->CreateElement(OLESTR("Added"));
+  ASSERT_EQ(root->AppendChild(*added), S_OK);
+  m_document->Unload();
+  EXPECT_EQ(m_document->FirstChild(), nullptr);
+  ASSERT_TRUE(m_document->LoadXml(OLESTR("<z/>")));
+  EXPECT_EQ(Ascii(m_document->FirstChild()->NodeName()), "z");
+}
+
+// Names of the nodes visited, each visit going on into the node's children
+// the releasing way.
+class ReleasingRecorder final : public DomNodeVisitor {
+ public:
+  void Visit(DomNode& node) override {
+    names += Ascii(node.NodeName()) + " ";
+    node.ForEachChildReleasing(*this);
+  }
+  std::string names;
+};
+
+// Each child is visited, in order and with its subtree, before it goes.
+TEST_F(Libxml2Dom, ReleasingVisitGoesThroughEachChildThenFreesIt) {
+  ReleasingRecorder recorder;
+  m_a->ForEachChildReleasing(recorder);
+  EXPECT_EQ(recorder.names, "b c #text ");
+  EXPECT_FALSE(m_a->HasChildNodes());
+  EXPECT_EQ(Ascii(m_document->FirstChild()->NodeName()), "a");
+}
+
 TEST_F(Libxml2Dom, NodeCannotGoBelowItself) {
   EXPECT_EQ(m_c->AppendChild(*m_c), E_FAIL);
   EXPECT_EQ(m_c->AppendChild(*m_b), E_FAIL);

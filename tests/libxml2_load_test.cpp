@@ -4,6 +4,7 @@
 #include <libxml/parser.h>
 #include <libxml/xmlmemory.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,6 +36,28 @@ TEST(Libxml2Load, TextsPastTheParsersDefaultLimitsLoad) {
     ASSERT_TRUE(document->LoadXml(Ole(c.xml)));
     EXPECT_EQ(document->FirstChild()->Text().size(), c.textSize);
   }
+}
+
+// The parser reads the UTF-8 form a few thousand bytes at a time: characters
+// of each length (a pair among them, and an unpaired surrogate, which reads
+// as U+FFFD) in a changing order, so that each length meets the edge of a
+// read at each of its bytes; what follows the root is read too.
+TEST(Libxml2Load, TextReadPieceByPieceComesThroughWhole) {
+  const OleStringView pieces[] = {OLESTR("a"), OLESTR("\u00E9"), OLESTR("\u20AC"), OLESTR("\xD83D\xDE00"),
+                                  OLESTR("\xD800")};
+  OleString text;
+  OleString expected;
+  std::uint32_t state = 1;
+  while (text.size() < 40'000) {
+    state = state * 1103515245u + 12345u;
+    const OleStringView piece = pieces[(state >> 16) % 5];
+    text += piece;
+    expected += piece == pieces[4] ? OleStringView(OLESTR("\xFFFD")) : piece;
+  }
+  DomDocumentPtr document = CreatePlatformDomDocument();
+  ASSERT_TRUE(document->LoadXml(OLESTR("<a>") + text + OLESTR("</a><!--") + text + OLESTR("-->")));
+  EXPECT_EQ(document->FirstChild()->Text(), expected);
+  EXPECT_FALSE(document->LoadXml(OLESTR("<a>") + text + OLESTR("</a><!--") + text + OLESTR("->")));
 }
 
 // Only xml:* attributes are built; xml:space among others still keeps

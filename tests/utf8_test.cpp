@@ -67,16 +67,19 @@ TEST(Utf8ToUtf16Append, ReportsTheUnitsWritten) {
 
 struct Utf16ToUtf8Case {
   const char* name;
-  const OLECHAR* utf16;
+  OleStringView utf16;
   const char* utf8;
 };
 
 const Utf16ToUtf8Case kUtf16ToUtf8[] = {
     {"Ascii", OLESTR("AB"), "41 42"},
+    {"Nul", OleStringView(OLESTR("A\0B"), 3), "41 00 42"},
     {"TwoBytes", OLESTR("\u00E9"), "C3 A9"},
+    {"LastTwoByteUnit", OLESTR("\u07FF"), "DF BF"},
     {"ThreeBytes", OLESTR("\u20AC"), "E2 82 AC"},
     {"LastBmpUnit", OLESTR("\xFFFF"), "EF BF BF"},
     {"Pair", OLESTR("\xD83D\xDE00"), "F0 9F 98 80"},
+    {"HighestPair", OLESTR("\xDBFF\xDFFF"), "F4 8F BF BF"},
     {"UnpairedHigh", OLESTR("\xD800" "A"), "EF BF BD 41"},
     {"UnpairedHighAtEnd", OLESTR("A\xD800"), "41 EF BF BD"},
     {"LoneLow", OLESTR("\xDC00"), "EF BF BD"},
@@ -90,7 +93,68 @@ TEST_P(Utf16ToUtf8, ConvertsWithReplacements) {
   EXPECT_EQ(ToHex(ToUtf8(GetParam().utf16)), ToHex(Hex(GetParam().utf8)));
 }
 
+// The UTF-8 of text converted room bytes at a time.
+ByteString ConvertedInRooms(OleStringView text, std::size_t room) {
+  ByteString out;
+  char buffer[16];
+  while (!text.empty()) {
+    const Utf8Progress done = ConvertUtf16ToUtf8(text, buffer, room);
+    if (done.read == 0) {
+      ADD_FAILURE() << "no progress with room " << room;
+      break;
+    }
+    out.append(buffer, done.written);
+    text.remove_prefix(done.read);
+  }
+  return out;
+}
+
+// The case at every offset of three 16-unit blocks, between ASCII: the
+// whole-text conversion (blocks of ASCII at once) and conversions into rooms
+// smaller than a block (one code point at a time) give the same bytes, so a
+// pair or a lone surrogate across a block's edge is read alike.
+TEST_P(Utf16ToUtf8, ConvertsTheSameAtEveryOffsetOnBothPaths) {
+  constexpr std::size_t kUnits = 48;
+  for (std::size_t offset = 0; offset + GetParam().utf16.size() <= kUnits; ++offset) {
+    const std::size_t after = kUnits - offset - GetParam().utf16.size();
+    const OleString text = OleString(offset, 'a') + OleString(GetParam().utf16) + OleString(after, 'b');
+    const std::string expected = ToHex(ByteString(offset, 'a') + Hex(GetParam().utf8) + ByteString(after, 'b'));
+    EXPECT_EQ(ToHex(ToUtf8(text)), expected) << "offset " << offset;
+    for (const std::size_t room : {std::size_t{4}, std::size_t{15}}) {
+      EXPECT_EQ(ToHex(ConvertedInRooms(text, room)), expected) << "offset " << offset << ", room " << room;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, Utf16ToUtf8, testing::ValuesIn(kUtf16ToUtf8), test::CaseName());
+
+// A code point whose form does not fit is left for the next call, and a
+// pair is read whole or not at all.
+TEST(Utf16ToUtf8Bounded, StopsBeforeWhatDoesNotFit) {
+  const struct {
+    OleStringView text;
+    std::size_t room;
+    std::size_t read;
+    std::size_t written;
+  } cases[] = {
+      {OLESTR("\u00E9"), 1, 0, 0},
+      {OLESTR("\u00E9"), 2, 1, 2},
+      {OLESTR("ab\u20AC"), 4, 2, 2},
+      {OLESTR("\xD83D\xDE00"), 3, 0, 0},
+      {OLESTR("\xD83D\xDE00"), 4, 2, 4},
+      {OLESTR("\xD800\xD83D\xDE00"), 6, 1, 3},
+      {OLESTR("aaaaaaaaaaaaaaaa\u00E9"), 16, 16, 16},
+      {OLESTR("aaaaaaaaaaaaaaaaa"), 16, 16, 16},
+      {OLESTR("\u20AC\u20AC"), 6, 2, 6},
+  };
+  for (const auto& c : cases) {
+    char out[16] = {};
+    const Utf8Progress done = ConvertUtf16ToUtf8(c.text, out, c.room);
+    EXPECT_EQ(done.read, c.read) << c.text.size() << " units, room " << c.room;
+    EXPECT_EQ(done.written, c.written) << c.text.size() << " units, room " << c.room;
+    EXPECT_EQ(ToHex(ByteString(out, done.written)), ToHex(ToUtf8(c.text.substr(0, done.read))));
+  }
+}
 
 TEST(Utf16ToUtf8Append, AppendsToWhatIsThere) {
   ByteString out = "x";

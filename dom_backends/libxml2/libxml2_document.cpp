@@ -10,7 +10,6 @@
 #include "dom_backends/libxml2/libxml2_holders.h"
 #include "dom_backends/libxml2/libxml2_node.h"
 #include "dom_backends/libxml2/libxml2_parse.h"
-#include "dom_backends/libxml2/libxml2_whitespace.h"
 #include "dom_backends/xml_load_guard.h"
 #include "dom_backends/xml_space.h"
 #include "engine/dom.h"
@@ -22,18 +21,18 @@ namespace dom_backend {
 namespace {
 
 // What the XML declaration at the start of a well-formed text says
-// ("version=... encoding=..." as written), or none without one.
-std::optional<std::string> DeclarationOf(std::string_view utf8) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  constexpr std::string_view kStart = "<?xml";
-  if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark) utf8.remove_prefix(kByteOrderMark.size());
-  if (utf8.substr(0, kStart.size()) != kStart || utf8.size() <= kStart.size() || !IsXmlSpace(utf8[kStart.size()])) {
+// ("version=... encoding=..." as written, in UTF-8), or none without one.
+std::optional<std::string> DeclarationOf(OleStringView text) {
+  constexpr OLECHAR kByteOrderMark = 0xFEFF;
+  constexpr OleStringView kStart = OLESTR("<?xml");
+  if (!text.empty() && text.front() == kByteOrderMark) text.remove_prefix(1);
+  if (text.substr(0, kStart.size()) != kStart || text.size() <= kStart.size() || !IsXmlSpace(text[kStart.size()])) {
     return std::nullopt;
   }
-  std::string_view content = utf8.substr(0, utf8.find("?>")).substr(kStart.size());
+  OleStringView content = text.substr(0, text.find(OLESTR("?>"))).substr(kStart.size());
   while (!content.empty() && IsXmlSpace(content.front())) content.remove_prefix(1);
   while (!content.empty() && IsXmlSpace(content.back())) content.remove_suffix(1);
-  return std::string(content);
+  return ToUtf8(content);
 }
 
 // libxml2 keeps no node for the XML declaration; MSXML shows it as the
@@ -54,13 +53,12 @@ class Libxml2Document final : public DomDocument {
   bool LoadXml(OleStringView text) override {
     const auto guarded = GuardedXmlText(text);
     if (!guarded) return false;
-    ByteString utf8;
-    AppendUtf8(*guarded, utf8);
     const Libxml2ErrorCapture errors;
-    XmlDocHolder doc = ParseUtf8Text(utf8);
+    // The former tree goes first, so that a load never holds two.
+    m_doc.reset();
+    XmlDocHolder doc = ParseText(*guarded);
     if (doc == nullptr) return false;
-    DropIgnorableWhitespace(*doc);
-    const auto declaration = DeclarationOf(utf8);
+    const auto declaration = DeclarationOf(*guarded);
     if (declaration && !KnowsDeclaredEncoding(*declaration)) return false;
     const bool declared = !declaration || AddDeclarationNode(*doc, *declaration);
     // libxml2 may report running out of memory and go on with a node short.
@@ -74,6 +72,8 @@ class Libxml2Document final : public DomDocument {
   DomNodePtr DocumentElement() override {
     return m_doc == nullptr ? nullptr : Libxml2Node::Wrap(xmlDocGetRootElement(m_doc.get()));
   }
+
+  void Unload() override { m_doc.reset(); }
 
   DomNodePtr CreateElement(OleStringView name) override {
     name = UpToFirstNul(name);

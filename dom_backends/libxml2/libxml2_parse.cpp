@@ -9,7 +9,9 @@
 #include <string>
 
 #include "dom_backends/libxml2/libxml2_error_capture.h"
+#include "dom_backends/libxml2/libxml2_whitespace.h"
 #include "dom_backends/xml_load_guard.h"
+#include "engine/utf8.h"
 #include "platform/errors.h"
 
 namespace kestrune::dom_backend {
@@ -18,9 +20,18 @@ namespace {
 // No network and no messages; entities are not substituted and no DTD is
 // loaded. HUGE lifts the parser's limits on text and name sizes (the load
 // guard bounds depth and refuses a DOCTYPE). The declared encoding is not
-// applied: the text is UTF-8 already.
-constexpr int kParseOptions =
-    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_IGNORE_ENC;
+// applied: the text is UTF-8 already. COMPACT keeps a text of under 16 bytes
+// inside its node, a block fewer (nothing here changes a text node after).
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE |
+                              XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT;
+
+void BuildElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                  int namespaces, const xmlChar** declarations, int attributes, int defaulted,
+                  const xmlChar** fields) {
+  BuildingElement(context, [&] {
+    xmlSAX2StartElementNs(context, localName, prefix, uri, namespaces, declarations, attributes, defaulted, fields);
+  });
+}
 
 // The SAX2 start of an element that builds only its xml:* attributes
 // (xml:space decides which whitespace stays). Nothing reads the others, and
@@ -29,42 +40,75 @@ constexpr int kParseOptions =
 void StartElementWithXmlAttributesOnly(void* context, const xmlChar* localName, const xmlChar* prefix,
                                        const xmlChar* uri, int namespaces, const xmlChar** declarations,
                                        int attributes, int defaulted, const xmlChar** fields) {
+  if (attributes == 0 || attributes > kMaxAttributes) {
+    BuildElement(context, localName, prefix, uri, namespaces, declarations, attributes, defaulted, fields);
+    return;
+  }
   constexpr int kFields = 5;  // local name, prefix, URI, value start, value end
   std::array<const xmlChar*, kFields * kMaxAttributes> kept;
   int keptCount = 0;
   int keptDefaulted = 0;
-  if (attributes <= kMaxAttributes) {
-    for (int i = 0; i < attributes; ++i) {
-      const xmlChar* const* attribute = fields + i * kFields;
-      if (!xmlStrEqual(attribute[1], BAD_CAST "xml")) continue;
-      std::copy(attribute, attribute + kFields, kept.begin() + keptCount++ * kFields);
-      if (i >= attributes - defaulted) ++keptDefaulted;
-    }
-    attributes = keptCount;
-    defaulted = keptDefaulted;
-    fields = kept.data();
+  for (int i = 0; i < attributes; ++i) {
+    const xmlChar* const* attribute = fields + i * kFields;
+    if (!xmlStrEqual(attribute[1], BAD_CAST "xml")) continue;
+    std::copy(attribute, attribute + kFields, kept.begin() + keptCount++ * kFields);
+    if (i >= attributes - defaulted) ++keptDefaulted;
   }
-  xmlSAX2StartElementNs(context, localName, prefix, uri, namespaces, declarations, attributes, defaulted, fields);
+  BuildElement(context, localName, prefix, uri, namespaces, declarations, keptCount, keptDefaulted, kept.data());
 }
+
+// The parser's input: the UTF-8 form of a text, made as the parser asks for
+// it (at least 4 bytes at a time, room for any code point).
+class Utf8Source {
+ public:
+  explicit Utf8Source(OleStringView text) noexcept : m_rest(text) {}
+
+  // Whether the parser took the whole text, within INT_MAX bytes.
+  bool ReadWhole() const { return m_rest.empty() && !m_tooLong; }
+
+  static int Read(void* source, char* buffer, int room) noexcept {
+    return static_cast<Utf8Source*>(source)->Fill(buffer, static_cast<std::size_t>(room));
+  }
+
+ private:
+  // A text cut short here fails its load: the parser reads no more.
+  int Fill(char* buffer, std::size_t room) noexcept {
+    const Utf8Progress done = ConvertUtf16ToUtf8(m_rest, buffer, room);
+    if (done.written > static_cast<std::size_t>(INT_MAX) - m_total) {
+      m_tooLong = true;
+      return -1;
+    }
+    m_rest.remove_prefix(done.read);
+    m_total += done.written;
+    return static_cast<int>(done.written);
+  }
+
+  OleStringView m_rest;
+  std::size_t m_total = 0;
+  bool m_tooLong = false;
+};
 
 }  // namespace
 
-XmlDocHolder ParseUtf8Text(std::string_view utf8) {
+XmlDocHolder ParseText(OleStringView text) {
   const Libxml2ErrorCapture errors;
   const XmlParserContextHolder context(xmlNewParserCtxt());
   if (context == nullptr) ThrowOutOfMemory();
-  if (utf8.size() > INT_MAX) return nullptr;
+  if (text.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
   context->sax->startElementNs = &StartElementWithXmlAttributesOnly;
+  DropIgnorableWhitespaceWhileParsing(*context->sax);
   // No encoding is named: a named one would send the whole text through a
   // conversion whose failure libxml2 ignores, then parse from a null buffer.
-  XmlDocHolder doc(xmlCtxtReadMemory(context.get(), utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr,
-                                     kParseOptions));
+  Utf8Source source(text);
+  XmlDocHolder doc(xmlCtxtReadIO(context.get(), &Utf8Source::Read, nullptr, &source, nullptr, nullptr,
+                                 kParseOptions));
   if (errors.OutOfMemory() || context->errNo == XML_ERR_NO_MEMORY) ThrowOutOfMemory();
   // Any error fails the load, whatever wellFormed says: libxml2 may stop at a
   // memory error with the flag still set and the tree cut short. MSXML also
-  // refuses an undeclared namespace prefix.
+  // refuses an undeclared namespace prefix. A parse that left text unread
+  // saw only part of it.
   if (doc == nullptr || errors.Failed() || context->errNo != XML_ERR_OK || !context->wellFormed ||
-      !context->nsWellFormed || doc->intSubset != nullptr || doc->extSubset != nullptr) {
+      !context->nsWellFormed || doc->intSubset != nullptr || doc->extSubset != nullptr || !source.ReadWhole()) {
     return nullptr;
   }
   return doc;
