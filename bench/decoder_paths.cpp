@@ -1,6 +1,8 @@
-// WbxmlToXml on a large listing, against memcpy of as many bytes as the XML
-// it produces.
+// WbxmlToXml on a large listing, warm (the engine's second call onwards)
+// and cold (a fresh engine's first call), against a memcpy of the BSTR
+// bytes it writes and a memset of as many freshly allocated bytes.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,28 +14,36 @@
 namespace kestrune::bench {
 namespace {
 
-class Decode final : public PathRun {
+std::size_t BstrBytes(const ListingCase& listing) { return SysStringByteLen(listing.decoded.Get()); }
+
+class Decode : public PathRun {
  public:
-  explicit Decode(std::size_t files) : m_listing(Listing(files)) {}
+  // One untimed call: the engine is warm, and the allocator has settled
+  // after building the listing, whose first large allocation is slow.
+  explicit Decode(std::size_t files) : m_listing(Listing(files)) {
+    Reset();
+    Once();
+  }
+  void Reset() override { m_engine = std::make_unique<CWbxmlConverter>(CreatePlatformDomDocument); }
   bool Once() override {
     UniqueBstr xml;
-    return m_engine.WbxmlToXml(BytesOf(m_listing.wbxml), static_cast<std::int32_t>(m_listing.wbxml.size()), nullptr,
-                               xml.Out()) == S_OK;
+    return m_engine->WbxmlToXml(BytesOf(m_listing.wbxml), static_cast<std::int32_t>(m_listing.wbxml.size()),
+                                nullptr, xml.Out()) == S_OK;
   }
   double Bytes() const override { return static_cast<double>(m_listing.decodedUtf8); }
   std::map<std::string, double> Counters() const override {
-    return {{"stream_bytes", static_cast<double>(m_listing.wbxml.size())}};
+    return {{"stream_bytes", static_cast<double>(m_listing.wbxml.size())},
+            {"bstr_bytes", static_cast<double>(BstrBytes(m_listing))}};
   }
 
  private:
   const ListingCase& m_listing;
-  CWbxmlConverter m_engine{CreatePlatformDomDocument};
+  std::unique_ptr<CWbxmlConverter> m_engine;
 };
 
-class MemcpyDecodedSize final : public PathRun {
+class MemcpyBstrBytes final : public PathRun {
  public:
-  explicit MemcpyDecodedSize(std::size_t files)
-      : m_from(Listing(files).decodedUtf8, 'x'), m_to(m_from.size(), 'y') {}
+  explicit MemcpyBstrBytes(std::size_t files) : m_from(BstrBytes(Listing(files)), 'x'), m_to(m_from.size(), 'y') {}
   bool Once() override {
     std::memcpy(m_to.data(), m_from.data(), m_from.size());
     KeepMemory();
@@ -46,11 +56,30 @@ class MemcpyDecodedSize final : public PathRun {
   std::vector<char> m_to;
 };
 
+// A new block each call, as a cold decoder's buffers are.
+class MemsetFreshBstrBytes final : public PathRun {
+ public:
+  explicit MemsetFreshBstrBytes(std::size_t files) : m_size(BstrBytes(Listing(files))) {}
+  bool Once() override {
+    const std::unique_ptr<char[]> block(new char[m_size]);
+    std::memset(block.get(), 'x', m_size);
+    KeepValue(block.get());
+    KeepMemory();
+    return true;
+  }
+  double Bytes() const override { return static_cast<double>(m_size); }
+
+ private:
+  std::size_t m_size;
+};
+
 [[maybe_unused]] const bool kPaths[] = {
     AddSizedPath<Decode>("Decode", kSmallFiles),
     AddSizedPath<Decode>("Decode", kLargeFiles),
     AddSizedPath<Decode>("Decode", kHugeFiles),
-    AddSizedPath<MemcpyDecodedSize>("MemcpyDecodedSize", kLargeFiles, true),
+    AddPath({"DecodeCold/" + std::to_string(kLargeFiles), [] { return std::make_unique<Decode>(kLargeFiles); }, true}),
+    AddSizedPath<MemcpyBstrBytes>("MemcpyBstrBytes", kLargeFiles, true),
+    AddSizedPath<MemsetFreshBstrBytes>("MemsetFreshBstrBytes", kLargeFiles, true),
 };
 
 }  // namespace

@@ -9,8 +9,10 @@ namespace kestrune::bench {
 namespace {
 
 [[maybe_unused]] const bool kComparisons[] = {
-    AddComparison({"decoder speed / memcpy speed, 100,000 files", "Decode/100000",
-                   "MemcpyDecodedSize/100000", Reading::SpeedRatio, 1.0 / 8}),
+    AddComparison({"decoder time / memcpy of its BSTR bytes, 100,000 files", "Decode/100000",
+                   "MemcpyBstrBytes/100000", Reading::TimeRatio, 5.0}),
+    AddComparison({"cold decoder time / memset of as many fresh bytes, 100,000 files", "DecodeCold/100000",
+                   "MemsetFreshBstrBytes/100000", Reading::TimeRatio, 1.5}),
     AddComparison({"decoder time 100,000 / 10,000 files", "Decode/100000", "Decode/10000",
                    Reading::TimeRatio, 11.0}),
     AddComparison({"decoder time 1,000,000 / 100,000 files", "Decode/1000000", "Decode/100000",

@@ -140,11 +140,20 @@ class CWbxmlConverter {
   // GetStatus: ReadTaskStatus, ReadTaskId, WbxmlToXml and ExtractData in turn, up to the first failure.
   HRESULT ReadStatusReply(const BYTE* bytes, std::int32_t count, ULONG* id, ULONG* value, BSTR* xml, VARIANT* data);
 
+ // What the decoder keeps between calls, in xml_decoder.cpp.
+  struct DecoderState;
+
  private:
+  struct DecoderStateDeleter {
+    void operator()(DecoderState* state) const;
+  };
+  DecoderState& DecoderStateFor(const CTagTable& table);
+
   std::unique_ptr<CTagTable> m_pTagTable;
   std::vector<std::string> m_openElements;
   DomDocumentPtr m_pDocument;
   ByteArrayStore m_storeByteArray;
+  std::unique_ptr<DecoderState, DecoderStateDeleter> m_pDecoderState;
 };
 
 }  // namespace kestrune

@@ -1,4 +1,5 @@
 // WBXML to XML: one forward scan over the stream.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <new>
@@ -17,10 +18,9 @@
 namespace kestrune {
 namespace {
 
-using xml::AppendEscaped;
-using xml::KindsOf;
 using xml::TagText;
 using xml::TextBuffer;
+using Cursor = TextBuffer::Cursor;
 
 std::string StartTag(std::string_view name, bool hasContent) {
   std::string tag;
@@ -45,57 +45,108 @@ struct ElementTags {
   bool isData = false;
 };
 
-// Appends the text of an OPAQUE's bytes, escaped: the one way every text
-// goes out, from a run and from EscapeXmlText.
-template <class Output>
-void AppendText(const BYTE* content, std::size_t length, Output& out) {
-  AppendEscaped(content, length, KindsOf(content, length), out);
+constexpr std::size_t kTokens = wbxml::kTokenBits + 1;
+
+}  // namespace
+
+// What the decoder keeps from call to call: each token's tags, made when
+// first met and made again once the tag table has grown (a recorded name
+// can change NameOf), and the UTF-8 text of WbxmlToXml.
+struct CWbxmlConverter::DecoderState {
+  // The tags of a token's element; null when the table has no name for it.
+  const ElementTags* TagsOf(const CTagTable& table, BYTE token) {
+    const BYTE index = token & wbxml::kTokenBits;
+    if (!lookedUp[index]) {
+      byToken[index] = nullptr;
+      if (const OleString* name = table.NameOf(token)) {
+        ElementTags& tags = elements[index];
+        tags.name = ToUtf8(*name);
+        tags.start.Assign(StartTag(tags.name, true));
+        tags.empty.Assign(StartTag(tags.name, false));
+        tags.end.Assign(EndTag(tags.name));
+        tags.isData = wbxml::IsDataTag(token);
+        byToken[index] = &tags;
+      }
+      // Only once the tags are whole: a failed allocation leaves them to be made again.
+      lookedUp[index] = true;
+    }
+    return byToken[index];
+  }
+
+  // Forgets the tags when table is not the one they were made from.
+  void Follow(const CTagTable& table) {
+    if (&table != tagTable || table.Size() != tagTableSize) {
+      lookedUp.fill(false);
+      tagTable = &table;
+      tagTableSize = table.Size();
+    }
+  }
+
+  const CTagTable* tagTable = nullptr;
+  std::size_t tagTableSize = 0;
+  std::array<bool, kTokens> lookedUp{};
+  std::array<const ElementTags*, kTokens> byToken{};
+  std::array<ElementTags, kTokens> elements;
+  // The elements a run opens, innermost last.
+  std::array<const ElementTags*, kMaxOpenElements> opened{};
+  TextBuffer text;
+};
+
+void CWbxmlConverter::DecoderStateDeleter::operator()(DecoderState* state) const { delete state; }
+
+CWbxmlConverter::DecoderState& CWbxmlConverter::DecoderStateFor(const CTagTable& table) {
+  if (m_pDecoderState == nullptr) m_pDecoderState.reset(new DecoderState);
+  m_pDecoderState->Follow(table);
+  return *m_pDecoderState;
 }
 
-// One run of WbxmlToXml, or one of its steps on its own. The engine's
-// open-element stack is only read while scanning: the run counts the names
-// it closes from it and keeps the names it opens itself, and Commit applies
-// both, so a failed run changes nothing.
+namespace {
+
+// One run of WbxmlToXml, or one of its steps on its own, writing to text.
+// The engine's open-element stack is only read while scanning: the run
+// counts the names it closes from it and keeps the names it opens itself,
+// and Commit applies both, so a failed run changes nothing.
 class StreamDecoder {
  public:
-  StreamDecoder(const CTagTable& table, const std::vector<std::string>& openBefore, std::size_t inputSize)
-      : m_table(table), m_openBefore(openBefore), m_text(inputSize * 2) {
-    m_elements.reserve(wbxml::kTokenBits + 1);
-  }
+  StreamDecoder(const CTagTable& table, CWbxmlConverter::DecoderState& state,
+                const std::vector<std::string>& openBefore, TextBuffer& text)
+      : m_table(table), m_state(state), m_openBefore(openBefore), m_text(text) {}
 
   // False when the input holds a malformed item (an OPAQUE whose length or
   // content runs past its end, or whose length exceeds a signed 32-bit
   // value), or when an element would be opened with kMaxOpenElements names
   // open.
   bool Scan(const BYTE* bytes, std::size_t size) {
-    for (std::size_t at = 0; at < size;) {
+    Cursor out = m_text.Open();
+    bool decoded = true;
+    for (std::size_t at = 0; at < size && decoded;) {
       const wbxml::Token token = wbxml::ReadToken(bytes, size, at);
       at = token.end;
       switch (token.kind) {
         case wbxml::TokenKind::kElementEnd:
-          CloseElement();
+          CloseElement(out);
           break;
         case wbxml::TokenKind::kStreamHeader:
         case wbxml::TokenKind::kSkip:
           break;
         case wbxml::TokenKind::kOpaqueData:
-          TakeOpaque(token.content);
+          TakeOpaque(token.content, out);
           break;
         case wbxml::TokenKind::kTag:
-          if (!OpenElement(token.byte)) return false;
+          decoded = OpenElement(token.byte, out);
           break;
         case wbxml::TokenKind::kMalformed:
-          return false;
+          decoded = false;
+          break;
       }
     }
-    return true;
+    m_text.Close(out);
+    return decoded;
   }
-
-  std::string_view Text() const { return m_text.View(); }
 
   void Commit(std::vector<std::string>& open) const {
     open.resize(open.size() - m_closedBefore);
-    for (const ElementTags* element : m_opened) open.push_back(element->name);
+    for (std::size_t i = 0; i < m_openedCount; ++i) open.push_back(m_state.opened[i]->name);
   }
 
   // Stores the last Data payload, if there was one, into data.
@@ -106,75 +157,54 @@ class StreamDecoder {
   // The start tag of the token's element; the name goes on the stack when
   // the token has the content flag. False, with nothing written, when that
   // would put more than kMaxOpenElements names on the stack.
-  bool OpenElement(BYTE token) {
-    const ElementTags* element = TagsOf(token);
+  bool OpenElement(BYTE token, Cursor& out) {
+    const ElementTags* element = m_state.TagsOf(m_table, token);
     if (element == nullptr) return true;
     if (!wbxml::HasContent(token)) {
-      element->empty.AppendTo(m_text);
+      element->empty.Write(m_text, out);
       return true;
     }
     if (OpenCount() >= CWbxmlConverter::kMaxOpenElements) return false;
-    element->start.AppendTo(m_text);
-    m_opened.push_back(element);
+    element->start.Write(m_text, out);
+    m_state.opened[m_openedCount++] = element;
     if (element->isData) m_dataFlag = true;
     return true;
   }
 
   // An END with no open element is ignored.
-  void CloseElement() {
-    if (!m_opened.empty()) {
-      m_opened.back()->end.AppendTo(m_text);
-      m_opened.pop_back();
+  void CloseElement(Cursor& out) {
+    if (m_openedCount != 0) {
+      m_state.opened[--m_openedCount]->end.Write(m_text, out);
     } else if (m_closedBefore < m_openBefore.size()) {
-      const std::string tag = EndTag(m_openBefore[m_openBefore.size() - 1 - m_closedBefore]);
-      m_text.append(tag.data(), tag.size());
+      const std::string& name = m_openBefore[m_openBefore.size() - 1 - m_closedBefore];
+      m_text.Reserve(out, name.size() + 3);
+      out.at = std::copy(name.begin(), name.end(), std::copy_n("</", 2, out.at));
+      *out.at++ = '>';
       ++m_closedBefore;
     }
   }
 
  private:
   // The names that the stack would hold if the run ended here.
-  std::size_t OpenCount() const { return m_openBefore.size() - m_closedBefore + m_opened.size(); }
-
-  // The tags of a token's element, made once per run; null when the table
-  // has no name for it.
-  const ElementTags* TagsOf(BYTE token) {
-    const BYTE index = token & wbxml::kTokenBits;
-    if (!m_lookedUp[index]) {
-      m_lookedUp[index] = true;
-      if (const OleString* name = m_table.NameOf(token)) {
-        ElementTags& tags = m_elements.emplace_back();
-        tags.name = ToUtf8(*name);
-        tags.start.Assign(StartTag(tags.name, true));
-        tags.empty.Assign(StartTag(tags.name, false));
-        tags.end.Assign(EndTag(tags.name));
-        tags.isData = wbxml::IsDataTag(token);
-        m_byToken[index] = &tags;
-      }
-    }
-    return m_byToken[index];
-  }
+  std::size_t OpenCount() const { return m_openBefore.size() - m_closedBefore + m_openedCount; }
 
   // An OPAQUE's content: text, or the payload of Data.
-  void TakeOpaque(wbxml::ByteSpan content) {
+  void TakeOpaque(wbxml::ByteSpan content, Cursor& out) {
     if (m_dataFlag) {
       m_payload = content.data;
       m_payloadSize = static_cast<std::int32_t>(content.size);
       m_dataFlag = false;
     } else {
-      AppendText(content.data, content.size, m_text);
+      xml::WriteEscaped(content.data, content.size, m_text, out);
     }
   }
 
   const CTagTable& m_table;
+  CWbxmlConverter::DecoderState& m_state;
   const std::vector<std::string>& m_openBefore;
-  std::array<bool, wbxml::kTokenBits + 1> m_lookedUp{};
-  std::array<const ElementTags*, wbxml::kTokenBits + 1> m_byToken{};
-  // Room for every token from the start, so that the pointers stay valid.
-  std::vector<ElementTags> m_elements;
-  std::vector<const ElementTags*> m_opened;
+  TextBuffer& m_text;
+  std::size_t m_openedCount = 0;
   std::size_t m_closedBefore = 0;
-  TextBuffer m_text;
   bool m_dataFlag = false;
   const BYTE* m_payload = nullptr;
   std::int32_t m_payloadSize = 0;
@@ -198,9 +228,16 @@ HRESULT CWbxmlConverter::WbxmlToXml(const BYTE* bytes, std::int32_t count, VARIA
   if (m_pTagTable == nullptr) return E_FAIL;
   try {
     const std::size_t size = count > 0 ? static_cast<std::size_t>(count) : 0;
-    StreamDecoder decoder(*m_pTagTable, m_openElements, size);
+    DecoderState& state = DecoderStateFor(*m_pTagTable);
+    // Kept for the next call, within bounds, however this one ends.
+    struct KeepBounded {
+      TextBuffer& text;
+      ~KeepBounded() { text.KeepBounded(); }
+    } keep{state.text};
+    state.text.Restart(size * 2 + TextBuffer::kShortCopy);
+    StreamDecoder decoder(*m_pTagTable, state, m_openElements, state.text);
     if (!decoder.Scan(bytes, size)) return E_FAIL;
-    UniqueBstr text = AllocateUtf16(decoder.Text());
+    UniqueBstr text = AllocateUtf16(state.text.View());
     decoder.Commit(m_openElements);
     if (data != nullptr) decoder.StorePayload(data);
     if (xml == nullptr) throw HResultException(E_POINTER);
@@ -215,26 +252,35 @@ HRESULT CWbxmlConverter::WbxmlToXml(const BYTE* bytes, std::int32_t count, VARIA
 // as a run applies it.
 std::string CWbxmlConverter::OpenElement(BYTE token) {
   if (m_pTagTable == nullptr) return std::string();
-  StreamDecoder step(*m_pTagTable, m_openElements, 0);
-  if (!step.OpenElement(token)) throw HResultException(E_FAIL);
-  std::string tag(step.Text());
+  TextBuffer tag(TextBuffer::kShortCopy);
+  StreamDecoder step(*m_pTagTable, DecoderStateFor(*m_pTagTable), m_openElements, tag);
+  Cursor out = tag.Open();
+  const bool opened = step.OpenElement(token, out);
+  tag.Close(out);
+  if (!opened) throw HResultException(E_FAIL);
   step.Commit(m_openElements);
-  return tag;
+  return std::string(tag.View());
 }
 
 std::string CWbxmlConverter::CloseElement() {
   if (m_pTagTable == nullptr) return std::string();
-  StreamDecoder step(*m_pTagTable, m_openElements, 0);
-  step.CloseElement();
-  std::string tag(step.Text());
+  TextBuffer tag(TextBuffer::kShortCopy);
+  StreamDecoder step(*m_pTagTable, DecoderStateFor(*m_pTagTable), m_openElements, tag);
+  Cursor out = tag.Open();
+  step.CloseElement(out);
+  tag.Close(out);
   step.Commit(m_openElements);
-  return tag;
+  return std::string(tag.View());
 }
 
 std::string CWbxmlConverter::EscapeXmlText(const BYTE* bytes, std::int32_t start, std::int32_t count) {
-  std::string text;
-  if (count > 0) AppendText(bytes + start, static_cast<std::size_t>(count), text);
-  return text;
+  if (count <= 0) return std::string();
+  const auto size = static_cast<std::size_t>(count);
+  TextBuffer text(size + xml::kBlock + xml::kEntityCopy);
+  Cursor out = text.Open();
+  xml::WriteEscaped(bytes + start, size, text, out);
+  text.Close(out);
+  return std::string(text.View());
 }
 
 }  // namespace kestrune

@@ -1,11 +1,15 @@
-// Text bytes as XML character data: the five entities, U+FFFD for a zero
-// byte, and a cheap test for the bytes that need more than a copy.
+// Text bytes as XML character data: the five entities, and U+FFFD for a
+// zero byte, written 16 bytes at a time.
 #pragma once
+
+#include <emmintrin.h>
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
+#include "engine/xml_text_buffer.h"
 #include "platform/automation.h"
 
 namespace kestrune::xml {
@@ -24,40 +28,64 @@ inline constexpr std::array<std::string_view, 256> kEntities = [] {
   return entities;
 }();
 
-// What a text byte asks of the decoder beyond being copied: the text of
-// kEntities in its place.
-inline constexpr unsigned char kEntityByte = 1;
-inline constexpr std::array<unsigned char, 256> kTextByteKinds = [] {
-  std::array<unsigned char, 256> kinds{};
-  for (std::size_t b = 0; b < kinds.size(); ++b) kinds[b] = kEntities[b].empty() ? 0 : kEntityByte;
-  return kinds;
+// kEntities' texts padded to one fixed-size copy.
+inline constexpr std::size_t kEntityCopy = 8;
+inline constexpr std::array<std::array<char, kEntityCopy>, 256> kPaddedEntities = [] {
+  std::array<std::array<char, kEntityCopy>, 256> padded{};
+  for (std::size_t b = 0; b < padded.size(); ++b) {
+    for (std::size_t i = 0; i < kEntities[b].size(); ++i) padded[b][i] = kEntities[b][i];
+  }
+  return padded;
 }();
 
-// The kinds of all count bytes, combined.
-inline unsigned char KindsOf(const BYTE* bytes, std::size_t count) {
-  unsigned char kinds = 0;
-  for (std::size_t i = 0; i < count; ++i) kinds |= kTextByteKinds[bytes[i]];
-  return kinds;
+inline constexpr std::size_t kBlock = 16;
+
+// Bit i set when byte i of the 16 at block has an entry in kEntities.
+inline unsigned SpecialBytes(const char* block) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  const auto is = [&bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+  const __m128i special = _mm_or_si128(_mm_or_si128(_mm_or_si128(is('\0'), is('"')), _mm_or_si128(is('&'), is('\''))),
+                                       _mm_or_si128(is('<'), is('>')));
+  return static_cast<unsigned>(_mm_movemask_epi8(special));
 }
 
-// Appends count bytes with the texts of kEntities in place of the bytes
-// they stand for; kinds holds (at least) the kinds of the bytes.
-template <class Output>
-void AppendEscaped(const BYTE* bytes, std::size_t count, unsigned char kinds, Output& out) {
-  const char* p = reinterpret_cast<const char*>(bytes);
-  if ((kinds & kEntityByte) == 0) {
-    out.append(p, count);
-    return;
+// Writes one step of the text at from (a full block readable there, of
+// which the first count, 1 to kBlock, are the text's): the bytes up to its
+// first special byte, and that byte's entity. Returns the bytes of text
+// taken; the cursor has room for kBlock + kEntityCopy bytes.
+inline std::size_t EscapeStep(const char* from, std::size_t count, char* out, char*& end) {
+  std::memcpy(out, from, kBlock);
+  const unsigned special = SpecialBytes(from) & ((2u << (count - 1)) - 1);
+  if (special == 0) {
+    end = out + count;
+    return count;
   }
+  const auto copied = static_cast<std::size_t>(__builtin_ctz(special));
+  const auto byte = static_cast<unsigned char>(from[copied]);
+  std::memcpy(out + copied, kPaddedEntities[byte].data(), kEntityCopy);
+  end = out + copied + kEntities[byte].size();
+  return copied + 1;
+}
+
+// Writes count bytes at the cursor with the texts of kEntities in place of
+// the bytes they stand for.
+inline void WriteEscaped(const BYTE* bytes, std::size_t count, TextBuffer& buffer, TextBuffer::Cursor& cursor) {
+  const char* p = reinterpret_cast<const char*>(bytes);
   const char* const end = p + count;
-  while (p < end) {
-    const char* const run = p;
-    while (p < end && (kTextByteKinds[static_cast<unsigned char>(*p)] & kEntityByte) == 0) ++p;
-    out.append(run, static_cast<std::size_t>(p - run));
-    if (p < end) {
-      const std::string_view entity = kEntities[static_cast<unsigned char>(*p++)];
-      out.append(entity.data(), entity.size());
-    }
+  while (static_cast<std::size_t>(end - p) >= kBlock) {
+    buffer.Reserve(cursor, kBlock + kEntityCopy);
+    p += EscapeStep(p, kBlock, cursor.at, cursor.at);
+  }
+  if (p == end) return;
+  // The tail, from a padded copy, so that nothing past the text is read:
+  // each step reads a block from where the last one stopped.
+  char tail[2 * kBlock] = {};
+  std::memcpy(tail, p, static_cast<std::size_t>(end - p));
+  for (const char* t = tail; p < end;) {
+    buffer.Reserve(cursor, kBlock + kEntityCopy);
+    const std::size_t taken = EscapeStep(t, static_cast<std::size_t>(end - p), cursor.at, cursor.at);
+    p += taken;
+    t += taken;
   }
 }
 

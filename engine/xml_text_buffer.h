@@ -12,40 +12,76 @@
 
 namespace kestrune::xml {
 
-// Each append checks the room once; a short tag goes in with one fixed-size
-// copy.
+// A buffer written through a Cursor that a scan keeps in locals: each item
+// asks for its room once (Reserve), then writes with plain stores.
 class TextBuffer {
  public:
+  // A short tag goes in with one copy of this many bytes.
   static constexpr std::size_t kShortCopy = 32;
 
-  explicit TextBuffer(std::size_t expected) { Grow(expected + kShortCopy); }
+  struct Cursor {
+    char* at;
+    char* limit;
+  };
+
+  TextBuffer() = default;
+  explicit TextBuffer(std::size_t expected) { Restart(expected); }
+
+  // Empties the text, with room for at least expected bytes.
+  void Restart(std::size_t expected) {
+    m_size = 0;
+    if (m_capacity < expected) Allocate(expected);
+  }
+
+  // Frees the storage when it is over kKeepFloor bytes and more than
+  // kKeepFactor times the text now held, so that a buffer kept from call to
+  // call stays within a few times what the last call needed.
+  void KeepBounded() {
+    if (m_capacity > kKeepFloor && m_capacity / kKeepFactor > m_size) {
+      m_data.reset();
+      m_capacity = 0;
+      m_size = 0;
+    }
+  }
 
   std::string_view View() const { return std::string_view(m_data.get(), m_size); }
 
-  // Named as std::string's, so that AppendEscaped serves both.
-  void append(const char* bytes, std::size_t count) {
-    std::memcpy(Room(count), bytes, count);
-    m_size += count;
+  Cursor Open() { return {m_data.get() + m_size, m_data.get() + m_capacity}; }
+  void Close(Cursor cursor) { m_size = static_cast<std::size_t>(cursor.at - m_data.get()); }
+
+  // Makes room for count bytes at the cursor.
+  void Reserve(Cursor& cursor, std::size_t count) {
+    if (static_cast<std::size_t>(cursor.limit - cursor.at) < count) Grow(cursor, count);
   }
 
-  // Appends the first count bytes of the kShortCopy bytes at bytes.
-  void AppendShort(const char* bytes, std::size_t count) {
-    std::memcpy(Room(kShortCopy), bytes, kShortCopy);
-    m_size += count;
+  void Append(const char* bytes, std::size_t count) {
+    Cursor cursor = Open();
+    Reserve(cursor, count);
+    std::memcpy(cursor.at, bytes, count);
+    cursor.at += count;
+    Close(cursor);
   }
 
  private:
-  char* Room(std::size_t count) {
-    if (m_capacity - m_size < count) Grow(count);
-    return m_data.get() + m_size;
+  static constexpr std::size_t kKeepFactor = 4;
+  static constexpr std::size_t kKeepFloor = std::size_t{1} << 20;
+
+  // The old storage goes first, so that the two are never held at once.
+  void Allocate(std::size_t capacity) {
+    m_data.reset();
+    m_capacity = 0;
+    m_data.reset(new char[capacity]);
+    m_capacity = capacity;
   }
 
-  void Grow(std::size_t count) {
+  void Grow(Cursor& cursor, std::size_t count) {
+    Close(cursor);
     const std::size_t capacity = std::max(m_capacity * 2, m_size + count);
     std::unique_ptr<char[]> data(new char[capacity]);
     if (m_size != 0) std::memcpy(data.get(), m_data.get(), m_size);
     m_data = std::move(data);
     m_capacity = capacity;
+    cursor = Open();
   }
 
   std::unique_ptr<char[]> m_data;
@@ -61,21 +97,28 @@ class TagText {
     m_short.fill('\0');
     if (m_size <= m_short.size()) {
       std::copy(text.begin(), text.end(), m_short.begin());
+      m_long.clear();
     } else {
       m_long = std::move(text);
     }
   }
 
-  void AppendTo(TextBuffer& out) const {
+  std::size_t Size() const { return m_size; }
+
+  // Writes the text at the cursor.
+  void Write(TextBuffer& buffer, TextBuffer::Cursor& cursor) const {
     if (m_size <= m_short.size()) {
-      out.AppendShort(m_short.data(), m_size);
+      buffer.Reserve(cursor, TextBuffer::kShortCopy);
+      std::memcpy(cursor.at, m_short.data(), TextBuffer::kShortCopy);
     } else {
-      out.append(m_long.data(), m_size);
+      buffer.Reserve(cursor, m_size);
+      std::memcpy(cursor.at, m_long.data(), m_size);
     }
+    cursor.at += m_size;
   }
 
  private:
-  std::array<char, TextBuffer::kShortCopy> m_short;
+  std::array<char, TextBuffer::kShortCopy> m_short{};
   std::string m_long;
   std::size_t m_size = 0;
 };

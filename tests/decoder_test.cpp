@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dom_backends/platform_dom_document.h"
 #include "engine/wbxml_converter.h"
+#include "engine/wbxml_framing.h"
 #include "platform/errors.h"
 #include "tests/test_support.h"
 
@@ -397,6 +399,98 @@ TEST(DecoderSteps, EscapeXmlText) {
   for (const EscapeCase& c : cases) {
     const ByteString bytes = Hex(c.bytes);
     EXPECT_EQ(CWbxmlConverter::EscapeXmlText(Data(bytes), c.start, c.count), c.text) << c.bytes;
+  }
+}
+
+
+// The escaping works 16 bytes at a time: each special byte at every
+// position of a text up to three blocks long, and runs of them across the
+// block edges, in a run and in EscapeXmlText alike.
+
+struct SpecialByte {
+  char byte;
+  const char* utf8;
+  const OLECHAR* xml;
+};
+
+const SpecialByte kSpecialBytes[] = {
+    {'&', "&amp;", OLESTR("&amp;")},   {'<', "&lt;", OLESTR("&lt;")},        {'>', "&gt;", OLESTR("&gt;")},
+    {'"', "&quot;", OLESTR("&quot;")}, {'\'', "&apos;", OLESTR("&apos;")}, {'\0', "\xEF\xBF\xBD", OLESTR("\xFFFD")},
+};
+
+// The stream of a Value holding text.
+ByteString ValueStream(const ByteString& text) {
+  return Stream("7C C3") + wbxml::AppendMbUInt32(static_cast<std::int32_t>(text.size())) + text + Hex("01");
+}
+
+void ExpectEscaped(CWbxmlConverter& engine, const ByteString& text, const std::string& utf8, const OleString& xml) {
+  EXPECT_EQ(CWbxmlConverter::EscapeXmlText(Data(text), 0, static_cast<std::int32_t>(text.size())), utf8);
+  const Decoded decoded = Decode(engine, ValueStream(text));
+  EXPECT_EQ(decoded.hr, S_OK);
+  EXPECT_EQ(decoded.text, OLESTR("<Value>") + xml + OLESTR("</Value>"));
+}
+
+TEST(DecoderEscaping, SpecialByteAtEveryPositionOfThreeBlocks) {
+  CWbxmlConverter engine(CreatePlatformDomDocument);
+  for (const SpecialByte& special : kSpecialBytes) {
+    for (std::size_t length = 1; length <= 48; ++length) {
+      for (std::size_t at = 0; at < length; ++at) {
+        SCOPED_TRACE(testing::Message() << ToHex(ByteString(1, special.byte)) << " at " << at << " of " << length);
+        ByteString text(length, 'a');
+        text[at] = special.byte;
+        ExpectEscaped(engine, text, std::string(at, 'a') + special.utf8 + std::string(length - at - 1, 'a'),
+                      OleString(at, 'a') + special.xml + OleString(length - at - 1, 'a'));
+      }
+    }
+  }
+}
+
+TEST(DecoderEscaping, RunsOfSpecialBytesAcrossBlockEdges) {
+  CWbxmlConverter engine(CreatePlatformDomDocument);
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (std::size_t start = 0; start < 6; ++start) {
+      SCOPED_TRACE(testing::Message() << length << " bytes from special byte " << start);
+      ByteString text;
+      std::string utf8;
+      OleString xml;
+      for (std::size_t i = 0; i < length; ++i) {
+        const SpecialByte& special = kSpecialBytes[(start + i) % std::size(kSpecialBytes)];
+        text += special.byte;
+        utf8 += special.utf8;
+        xml += special.xml;
+      }
+      ExpectEscaped(engine, text, utf8, xml);
+    }
+  }
+}
+
+// What the engine keeps from call to call: the tags of each token and the
+// text buffer.
+
+TEST(DecoderKept, TagOfTokenZeroFollowsTheNameTheEncoderRecords) {
+  CWbxmlConverter engine(CreatePlatformDomDocument);
+  EXPECT_EQ(engine.OpenElement(0x40), "");
+  EXPECT_EQ(Decode(engine, Stream("00")).text, OLESTR(""));
+  const UniqueBstr xml = UniqueBstr::Copy(OLESTR("<Vornal><Zeta/></Vornal>"));
+  ScopedVariant stream;
+  ASSERT_EQ(engine.XmlToWbxml(xml.Get(), stream.Get()), S_FALSE);
+  EXPECT_EQ(Decode(engine, Stream("00")).text, OLESTR("<Zeta/>"));
+  EXPECT_EQ(engine.OpenElement(0x40), "<Zeta>");
+  EXPECT_EQ(engine.CloseElement(), "</Zeta>");
+}
+
+TEST(DecoderKept, SmallRunsAfterHugeOnes) {
+  CWbxmlConverter engine(CreatePlatformDomDocument);
+  const ByteString huge(3'000'000, 'h');
+  const ByteString hugeText = ValueStream(huge);
+  const ByteString hugePayload = Stream("4C C3") + wbxml::AppendMbUInt32(3'000'000) + huge + Hex("01");
+  const ByteString small = ValueStream(Hex("61 26"));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(Decode(engine, hugeText).text, OLESTR("<Value>") + OleString(huge.size(), 'h') + OLESTR("</Value>"));
+    EXPECT_EQ(Decode(engine, small).text, OLESTR("<Value>a&amp;</Value>"));
+    EXPECT_EQ(Decode(engine, hugePayload).text, OLESTR("<Data></Data>"));
+    EXPECT_EQ(Decode(engine, small).text, OLESTR("<Value>a&amp;</Value>"));
   }
 }
 
