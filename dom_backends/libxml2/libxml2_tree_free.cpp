@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstdlib>
 
 #include "dom_backends/libxml2/libxml2_holders.h"
@@ -19,7 +20,9 @@ void LetAllocatorMerge() {
   std::free(block);
 }
 
-thread_local std::size_t t_freed = 0;
+// Nodes freed by every thread: a count shared by all, since thread-local
+// storage in a library loaded at run time is what leak checkers stumble on.
+std::atomic<std::size_t> g_freed{0};
 
 }  // namespace
 
@@ -32,7 +35,8 @@ void FreeFirstChild(xmlNode& parent) noexcept {
     parent.last = nullptr;
   }
   xmlFreeNode(child);
-  if (++t_freed % kNodesPerMerge == 0) LetAllocatorMerge();
+  const std::size_t before = g_freed.fetch_add(1, std::memory_order_relaxed);
+  if (before % kNodesPerMerge == kNodesPerMerge - 1) LetAllocatorMerge();
 }
 
 void FreeDocument(xmlDoc* doc) noexcept {
