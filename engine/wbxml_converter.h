@@ -41,11 +41,13 @@ class CWbxmlConverter {
   // in document order at path (element names from the encoded node, joined
   // by "/"), which is the element SelectSingleNode(path) on that node
   // selects. offset: the position of its first filler byte in the result;
-  // kNone when no placeholder was written for such an element.
+  // kNone when no placeholder was written for such an element. written:
+  // the placeholders written for all Data elements, that one among them.
   struct PlaceholderSpot {
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     OleStringView path;
     std::size_t offset = kNone;
+    std::size_t written = 0;
   };
   // EncodeNode: the body bytes of node's subtree, every Data element a
   // placeholder of n filler bytes when n > 0. Raises the DOM error
@@ -147,6 +149,10 @@ class CWbxmlConverter {
 
  // What the decoder keeps between calls, in xml_decoder.cpp.
   struct DecoderState;
+  // What SupplyData keeps of its last package, in packages/supply_data_memo.h;
+  // the builder that makes one gives the function that frees it.
+  struct SupplyDataMemo;
+  using SupplyDataMemoPtr = std::unique_ptr<SupplyDataMemo, void (*)(SupplyDataMemo*)>;
 
  private:
   struct DecoderStateDeleter {
@@ -159,6 +165,7 @@ class CWbxmlConverter {
   DomDocumentPtr m_pDocument;
   ByteArrayStore m_storeByteArray;
   std::unique_ptr<DecoderState, DecoderStateDeleter> m_pDecoderState;
+  SupplyDataMemoPtr m_pSupplyDataMemo{nullptr, nullptr};
 };
 
 }  // namespace kestrune

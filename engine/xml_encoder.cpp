@@ -197,6 +197,7 @@ class BodyWriter final : public DomNodeVisitor {
     m_out.push_back(Byte(token | wbxml::kContentFlag));
     m_out.push_back(Byte(wbxml::kOpaque));
     m_out += wbxml::AppendMbUInt32(m_dataLength);
+    if (m_spot != nullptr) ++m_spot->written;
     if (atSpot) m_spot->offset = m_out.size();
     m_out.append(static_cast<std::size_t>(m_dataLength), Byte(wbxml::kPlaceholderFiller));
     m_out.push_back(Byte(wbxml::kEnd));
@@ -228,7 +229,10 @@ ByteString Encode(CTagTable* table, DomNode* node, std::int32_t n, std::size_t r
     out.reserve(room);
     out.assign(prefix);
     if (node != nullptr) {
-      if (spot != nullptr) spot->offset = CWbxmlConverter::PlaceholderSpot::kNone;
+      if (spot != nullptr) {
+        spot->offset = CWbxmlConverter::PlaceholderSpot::kNone;
+        spot->written = 0;
+      }
       BodyWriter(*table, n, out, spot, after).Visit(*node);
     }
     return out;

@@ -70,6 +70,14 @@ HRESULT CopyPayloadFront(const VARIANT& payload, std::int32_t count, BYTE* desti
   return S_OK;
 }
 
+HRESULT AppendPayloadFront(const VARIANT& payload, std::int32_t count, ByteString& out) {
+  if (count == 0) return S_OK;
+  SafeArrayDataAccess access(ArrayHeldBy(payload));
+  if (!access.Ok() || access.Data() == nullptr) return E_FAIL;
+  out.append(reinterpret_cast<const char*>(access.Data()), static_cast<std::size_t>(count));
+  return S_OK;
+}
+
 HRESULT KeepRemainder(const ByteArrayStore& store, VARIANT& payload, std::int32_t size, std::int32_t sent,
                       const BYTE* sentBytes) {
   if (size <= sent) return VariantClear(&payload);

@@ -1,0 +1,81 @@
+#include "packages/supply_data_memo.h"
+
+#include <memory>
+#include <new>
+
+#include "engine/wbxml_framing.h"
+#include "packages/supply_data_payload.h"
+#include "platform/errors.h"
+
+namespace kestrune::packages {
+namespace {
+
+void DeleteMemo(SupplyDataMemo* memo) { delete memo; }
+
+std::size_t BytesOf(const SupplyDataMemo& memo) {
+  std::size_t bytes = memo.xml.size() * sizeof(OLECHAR);
+  for (const SupplyDataMemo::Around& around : memo.shapes) bytes += around.before.size() + around.after.size();
+  return bytes;
+}
+
+bool Holds(const SupplyDataMemo& memo, OleStringView xml, ULONG id) { return memo.id == id && memo.xml == xml; }
+
+}  // namespace
+
+SupplyDataMemo::Shape ShapeOf(bool split, std::int32_t chunkSize) {
+  if (split) return SupplyDataMemo::kSplitChunk;
+  return chunkSize > 0 ? SupplyDataMemo::kWholeChunk : SupplyDataMemo::kNoChunk;
+}
+
+const SupplyDataMemo::Around* KeptAround(const CWbxmlConverter::SupplyDataMemoPtr& memo, OleStringView xml, ULONG id,
+                                         SupplyDataMemo::Shape shape) {
+  if (memo == nullptr || !Holds(*memo, xml, id)) return nullptr;
+  const SupplyDataMemo::Around& around = memo->shapes[shape];
+  return around.kept ? &around : nullptr;
+}
+
+void KeepAround(CWbxmlConverter::SupplyDataMemoPtr& memo, OleStringView xml, ULONG id, SupplyDataMemo::Shape shape,
+                const ByteString& package, std::size_t chunkAt, std::int32_t chunkSize, bool aroundOnly) noexcept {
+  const bool same = memo != nullptr && Holds(*memo, xml, id);
+  try {
+    const std::size_t chunkEnd = chunkAt + static_cast<std::size_t>(chunkSize);
+    const std::size_t lengthSize = chunkSize > 0 ? wbxml::AppendMbUInt32(chunkSize).size() : 0;
+    const std::size_t keptBytes = (same ? BytesOf(*memo) : xml.size() * sizeof(OLECHAR)) + package.size() -
+                                  static_cast<std::size_t>(chunkSize) - lengthSize;
+    if (!aroundOnly || chunkAt < lengthSize || chunkEnd > package.size() || keptBytes > kMaxMemoBytes) {
+      if (!same) memo.reset();
+      return;
+    }
+    if (!same) {
+      auto fresh = std::make_unique<SupplyDataMemo>();
+      fresh->xml.assign(xml);
+      fresh->id = id;
+      memo = CWbxmlConverter::SupplyDataMemoPtr(fresh.release(), DeleteMemo);
+    }
+    SupplyDataMemo::Around& around = memo->shapes[shape];
+    around.before.assign(package, 0, chunkAt - lengthSize);
+    around.after.assign(package, chunkEnd, ByteString::npos);
+    around.kept = true;
+  } catch (const std::bad_alloc&) {
+    memo.reset();
+  }
+}
+
+HRESULT PackageAround(const SupplyDataMemo::Around& around, const VARIANT& payload, std::int32_t chunkSize,
+                      ByteString& package, std::size_t& chunkAt) {
+  try {
+    const ByteString length = chunkSize > 0 ? wbxml::AppendMbUInt32(chunkSize) : ByteString();
+    package.clear();
+    package.reserve(around.before.size() + length.size() + static_cast<std::size_t>(chunkSize) + around.after.size());
+    package.append(around.before).append(length);
+    chunkAt = package.size();
+    const HRESULT hr = AppendPayloadFront(payload, chunkSize, package);
+    if (FAILED(hr)) return hr;
+    package.append(around.after);
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+}
+
+}  // namespace kestrune::packages
