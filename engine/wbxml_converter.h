@@ -19,8 +19,8 @@ class CWbxmlConverter {
  public:
   // A document from createDocument; a null result leaves the engine without one.
   // The request builders store their byte arrays with storeByteArray (an
-  // empty one stands for BytesToVariant).
-  explicit CWbxmlConverter(const DomDocumentFactory& createDocument, ByteArrayStore storeByteArray = BytesToVariant);
+  // empty one stands for WriteByteArray).
+  explicit CWbxmlConverter(const DomDocumentFactory& createDocument, ByteArrayStore storeByteArray = WriteByteArray);
   ~CWbxmlConverter();
   CWbxmlConverter(const CWbxmlConverter&) = delete;
   CWbxmlConverter& operator=(const CWbxmlConverter&) = delete;

@@ -1,11 +1,12 @@
 #include "packages/supply_data_memo.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <new>
 
 #include "engine/wbxml_framing.h"
-#include "packages/supply_data_payload.h"
-#include "platform/errors.h"
+#include "platform/automation_holders.h"
 
 namespace kestrune::packages {
 namespace {
@@ -61,21 +62,22 @@ void KeepAround(CWbxmlConverter::SupplyDataMemoPtr& memo, OleStringView xml, ULO
   }
 }
 
-HRESULT PackageAround(const SupplyDataMemo::Around& around, const VARIANT& payload, std::int32_t chunkSize,
-                      ByteString& package, std::size_t& chunkAt) {
-  try {
-    const ByteString length = chunkSize > 0 ? wbxml::AppendMbUInt32(chunkSize) : ByteString();
-    package.clear();
-    package.reserve(around.before.size() + length.size() + static_cast<std::size_t>(chunkSize) + around.after.size());
-    package.append(around.before).append(length);
-    chunkAt = package.size();
-    const HRESULT hr = AppendPayloadFront(payload, chunkSize, package);
-    if (FAILED(hr)) return hr;
-    package.append(around.after);
-    return S_OK;
-  } catch (const std::bad_alloc&) {
-    ThrowOutOfMemory();
-  }
+HRESULT StorePackageAround(const SupplyDataMemo::Around& around, const VARIANT& payload, std::int32_t chunkSize,
+                           const ByteArrayStore& store, VARIANT& stored, const BYTE*& chunkBytes) {
+  const ByteString length = chunkSize > 0 ? wbxml::AppendMbUInt32(chunkSize) : ByteString();
+  const std::uint64_t size = std::uint64_t{around.before.size()} + length.size() +
+                             static_cast<std::uint64_t>(chunkSize) + around.after.size();
+  if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return E_FAIL;
+  SafeArrayDataAccess access(ArrayHeldBy(payload));
+  if (chunkSize > 0 && (!access.Ok() || access.Data() == nullptr)) return E_FAIL;
+  const auto write = [&](BYTE* data) {
+    BYTE* at = std::copy(around.before.begin(), around.before.end(), data);
+    at = std::copy(length.begin(), length.end(), at);
+    chunkBytes = at;
+    if (chunkSize > 0) at = std::copy_n(access.Data(), chunkSize, at);
+    std::copy(around.after.begin(), around.after.end(), at);
+  };
+  return store(static_cast<std::int32_t>(size), write, &stored);
 }
 
 }  // namespace kestrune::packages

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/byte_array.h"
 #include "engine/wbxml_converter.h"
 #include "platform/automation.h"
 #include "platform/ole_string.h"
@@ -50,12 +51,13 @@ const SupplyDataMemo::Around* KeptAround(const CWbxmlConverter::SupplyDataMemoPt
 void KeepAround(CWbxmlConverter::SupplyDataMemoPtr& memo, OleStringView xml, ULONG id, SupplyDataMemo::Shape shape,
                 const ByteString& package, std::size_t chunkAt, std::int32_t chunkSize, bool aroundOnly) noexcept;
 
-// The package from kept bytes: before, the Data length, the first chunkSize
-// payload bytes and after; chunkAt receives the chunk's offset. E_FAIL when
-// the payload cannot be reached; CAtlException(E_OUTOFMEMORY) when the
-// package cannot be allocated.
-HRESULT PackageAround(const SupplyDataMemo::Around& around, const VARIANT& payload, std::int32_t chunkSize,
-                      ByteString& package, std::size_t& chunkAt);
+// Stores through store, into stored, the package from kept bytes: before,
+// the Data length, the first chunkSize payload bytes and after; chunkBytes
+// receives where the chunk lies in the stored array. store's result; E_FAIL,
+// with nothing stored, when the payload cannot be reached or the package
+// does not fit a byte array.
+HRESULT StorePackageAround(const SupplyDataMemo::Around& around, const VARIANT& payload, std::int32_t chunkSize,
+                           const ByteArrayStore& store, VARIANT& stored, const BYTE*& chunkBytes);
 
 }  // namespace packages
 }  // namespace kestrune

@@ -104,17 +104,22 @@ HRESULT CWbxmlConverter::BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG 
   const OleStringView xml = ViewOf(bstrXml);
   const packages::SupplyDataMemo::Shape shape = packages::ShapeOf(split, chunkSize);
   const packages::SupplyDataMemo::Around* kept = packages::KeptAround(m_pSupplyDataMemo, xml, dwID, shape);
+  ScopedVariant stored;
+  const BYTE* sentBytes = nullptr;
   ByteString package;
   std::size_t chunkAt = 0;
   std::size_t placeholders = 0;
-  HRESULT hr = kept != nullptr ? packages::PackageAround(*kept, data, chunkSize, package, chunkAt)
-                               : EncodePackage(*this, xml, dwID, split, data, chunkSize, package, chunkAt, placeholders);
-  if (FAILED(hr)) return hr;
-  ScopedVariant stored;
-  const HRESULT result = StoreByteString(package, stored.Get(), m_storeByteArray);
+  HRESULT result = E_FAIL;
+  if (kept != nullptr) {
+    result = packages::StorePackageAround(*kept, data, chunkSize, m_storeByteArray, *stored.Get(), sentBytes);
+  } else {
+    const HRESULT hr = EncodePackage(*this, xml, dwID, split, data, chunkSize, package, chunkAt, placeholders);
+    if (FAILED(hr)) return hr;
+    result = StoreByteString(package, stored.Get(), m_storeByteArray);
+    sentBytes = reinterpret_cast<const BYTE*>(package.data()) + chunkAt;
+  }
   if (FAILED(result)) return result;
-  hr = packages::KeepRemainder(m_storeByteArray, data, size, chunkSize,
-                               reinterpret_cast<const BYTE*>(package.data()) + chunkAt);
+  const HRESULT hr = packages::KeepRemainder(m_storeByteArray, data, size, chunkSize, sentBytes);
   if (FAILED(hr)) return hr;
   if (kept == nullptr) {
     packages::KeepAround(m_pSupplyDataMemo, xml, dwID, shape, package, chunkAt, chunkSize, placeholders <= 1);

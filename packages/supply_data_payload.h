@@ -21,8 +21,6 @@ PayloadExtent MeasurePayload(const VARIANT& payload);
 
 // Copies the first count payload bytes (count <= the measured size) to destination.
 HRESULT CopyPayloadFront(const VARIANT& payload, std::int32_t count, BYTE* destination);
-// Appends them to out; raises std::bad_alloc when out cannot grow.
-HRESULT AppendPayloadFront(const VARIANT& payload, std::int32_t count, ByteString& out);
 
 // Leaves in payload the bytes after the first `sent` of its `size` bytes, or
 // VT_EMPTY when none remain. sentBytes is a copy of those first bytes, used

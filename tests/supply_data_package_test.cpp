@@ -525,7 +525,7 @@ TEST_P(LateFaultTable, LosesNothing) {
   GetParam().fault(*faults);
   const int stores = GetParam().workingStores;
   CWbxmlConverter engine(test::FaultInjectingDocuments(faults),
-                         stores >= 0 ? test::FailingByteArrayStore(stores) : ByteArrayStore(BytesToVariant));
+                         stores >= 0 ? test::FailingByteArrayStore(stores) : ByteArrayStore(WriteByteArray));
   ScopedVariant data;
   SetBytes(data.Get(), Hex("AA BB CC DD EE"));
   const CallersData before = Snapshot(data.Ref());
@@ -595,6 +595,27 @@ TEST(SupplyDataPackage, RemainderNotStoredRestoresTheCallersBytes) {
     wbxml.vt = VT_I4;
     wbxml.lVal = 77;
     EXPECT_EQ(engine.BuildSupplyDataPackage(Bstr("<SID>7</SID>").Get(), 3, 259, data.Get(), &wbxml), E_FAIL);
+    ExpectUntouched(data.Ref(), before, wbxml);
+  }
+}
+
+// A package built from what an earlier call kept fails as a fresh one does.
+TEST(SupplyDataPackage, StoresFailingAfterAnEarlierCallLoseNothing) {
+  for (const LONG lowerBound : {0, 5}) {
+    // The first call stores its package; then the package (lower bound 0,
+    // whose array shrinks in place) or the remainder (5) is not stored.
+    CWbxmlConverter engine(CreatePlatformDomDocument, test::FailingByteArrayStore(lowerBound == 0 ? 1 : 2));
+    ScopedVariant first;
+    SetBytes(first.Get(), Hex("11 22 33 44 55"));
+    ASSERT_EQ(Supply(engine, "<SID>7</SID>", 3, 259, first.Get()).hr, S_FALSE);
+    ScopedVariant data;
+    SetArray(data.Get(), VT_UI1, lowerBound, 5, Hex("AA BB CC DD EE"));
+    const CallersData before = Snapshot(data.Ref());
+    VARIANT wbxml;
+    wbxml.vt = VT_I4;
+    wbxml.lVal = 77;
+    EXPECT_EQ(engine.BuildSupplyDataPackage(Bstr("<SID>7</SID>").Get(), 3, 259, data.Get(), &wbxml), E_FAIL)
+        << lowerBound;
     ExpectUntouched(data.Ref(), before, wbxml);
   }
 }
