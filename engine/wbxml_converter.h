@@ -121,7 +121,9 @@ class CWbxmlConverter {
   // or a payload it cannot carry, DISP_E_ARRAYISLOCKED for a locked payload
   // array, E_FAIL without a SID, and a failing DOM call's code unchanged; a
   // null pvarData raises E_POINTER too. On every failure *pvarData and
-  // *pvarWbxml are as they were.
+  // *pvarWbxml are as they were. A call with the text and ID of an earlier
+  // one builds its package from the bytes that call's encode kept around the
+  // chunk, without a load: the document then keeps what it held.
   static constexpr ULONG kSupplyDataAllowance = 256;  // header, tags, ID and caller's XML
   HRESULT BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG dwMaxObjSize,
                                  VARIANT* pvarData, VARIANT* pvarWbxml);

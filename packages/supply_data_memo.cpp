@@ -41,9 +41,12 @@ void KeepAround(CWbxmlConverter::SupplyDataMemoPtr& memo, OleStringView xml, ULO
   try {
     const std::size_t chunkEnd = chunkAt + static_cast<std::size_t>(chunkSize);
     const std::size_t lengthSize = chunkSize > 0 ? wbxml::AppendMbUInt32(chunkSize).size() : 0;
-    const std::size_t keptBytes = (same ? BytesOf(*memo) : xml.size() * sizeof(OLECHAR)) + package.size() -
-                                  static_cast<std::size_t>(chunkSize) - lengthSize;
-    if (!aroundOnly || chunkAt < lengthSize || chunkEnd > package.size() || keptBytes > kMaxMemoBytes) {
+    bool keep = aroundOnly && chunkAt >= lengthSize && chunkEnd <= package.size();
+    if (keep) {
+      const std::size_t held = same ? BytesOf(*memo) : xml.size() * sizeof(OLECHAR);
+      keep = held + package.size() - (chunkEnd - chunkAt) - lengthSize <= kMaxMemoBytes;
+    }
+    if (!keep) {
       if (!same) memo.reset();
       return;
     }

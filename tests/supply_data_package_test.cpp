@@ -424,25 +424,27 @@ TEST_P(SeriesTable, EachCallGivesWhatAFreshEngineGives) {
 INSTANTIATE_TEST_SUITE_P(SupplyData, SeriesTable, testing::ValuesIn(kSeriesCases), test::CaseName());
 
 // A call with the text and ID of the one before builds its package from
-// what that one encoded; another text, ID or shape of package loads again.
+// what that one encoded; another text, ID or shape of package loads again,
+// and so does a text too long to be kept.
 TEST(SupplyDataPackage, RepeatedCallsLoadOncePerTextIdAndShape) {
   int loads = 0;
   CWbxmlConverter engine([&loads] { return std::make_unique<test::CountingDocument>(loads); });
   const struct {
-    const char* xml;
+    std::string xml;
     ULONG id;
     std::size_t payloadSize;
     int loads;  // counted after the call
   } calls[] = {
       {"<SID>7</SID>", 3, 5, 1}, {"<SID>7</SID>", 3, 4, 1}, {"<SID>7</SID>", 3, 3, 2}, {"<SID>7</SID>", 3, 2, 2},
       {"<SID>7</SID>", 3, 0, 3}, {"<SID>7</SID>", 3, 5, 3}, {"<SID>7</SID>", 4, 5, 4}, {"<SID>7</SID>", 3, 5, 5},
-      {"<SID>8</SID>", 3, 5, 6}, {"<SID>8</SID>", 3, 5, 6},
+      {"<SID>8</SID>", 3, 5, 6}, {"<SID>8</SID>", 3, 5, 6}, {LongSid(60000, '7'), 3, 5, 7},
+      {LongSid(60000, '7'), 3, 5, 7}, {LongSid(150000, '7'), 3, 5, 8}, {LongSid(150000, '7'), 3, 5, 9},
   };
   for (const auto& call : calls) {
     ScopedVariant data;
     if (call.payloadSize > 0) SetBytes(data.Get(), Payload(call.payloadSize));
-    EXPECT_EQ(Supply(engine, call.xml, call.id, 259, data.Get()).hr, S_FALSE);
-    EXPECT_EQ(loads, call.loads) << call.xml << " " << call.id << " " << call.payloadSize;
+    EXPECT_EQ(Supply(engine, call.xml.c_str(), call.id, 259, data.Get()).hr, S_FALSE);
+    EXPECT_EQ(loads, call.loads) << call.xml.substr(0, 20) << " " << call.id << " " << call.payloadSize;
   }
 }
 
