@@ -21,10 +21,11 @@ namespace kestrune::fuzz {
 inline void EnterApartment() { static platform::ComApartment apartment; }
 
 // The engine of one input. One engine per Slot serves the whole run; when an
-// input ends, the names it left open are closed, and an engine whose tag
-// table recorded unknown names or whose document was loaded is made anew.
-// What an input makes is thus freed before it ends, so that libFuzzer's leak
-// check after each input reports real leaks only.
+// input ends, the names it left open are closed and the tree it loaded is
+// let go, and an engine whose tag table recorded unknown names (or whose
+// document kept its tree) is made anew. What an input makes is thus freed
+// before it ends, so that libFuzzer's leak check after each input reports
+// real leaks only.
 template <int Slot>
 class BasicEngineScope {
  public:
@@ -72,6 +73,7 @@ class BasicEngineScope {
   static void Restore() {
     CWbxmlConverter& engine = *Carried().engine;
     while (!engine.OpenElements().empty()) engine.CloseElement();
+    if (DomDocument* document = engine.Document()) document->Unload();
     if (!IsFresh(engine)) Renew();
   }
 };
