@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "dom_backends/platform_dom_document.h"
 #include "engine/byte_array.h"
 #include "engine/wbxml_converter.h"
+#include "engine/wbxml_framing.h"
 #include "platform/apartment.h"
 #include "platform/automation_holders.h"
 #include "platform/ole_string.h"
@@ -70,9 +72,21 @@ class BasicEngineScope {
     }
   }
 
+  // Closes the names left open: all at once by decoding as many END tokens,
+  // then one at a time whatever that left.
+  static void CloseOpenElements(CWbxmlConverter& engine) {
+    const std::size_t depth = engine.OpenElements().size();
+    if (depth > 1) {
+      const std::vector<BYTE> ends(depth, wbxml::kEnd);
+      UniqueBstr xml;
+      engine.WbxmlToXml(ends.data(), static_cast<std::int32_t>(depth), nullptr, xml.Out());
+    }
+    while (!engine.OpenElements().empty()) engine.CloseElement();
+  }
+
   static void Restore() {
     CWbxmlConverter& engine = *Carried().engine;
-    while (!engine.OpenElements().empty()) engine.CloseElement();
+    CloseOpenElements(engine);
     if (DomDocument* document = engine.Document()) document->Unload();
     if (!IsFresh(engine)) Renew();
   }
