@@ -73,13 +73,14 @@ class BasicEngineScope {
   }
 
   // Closes the names left open: all at once by decoding as many END tokens,
-  // then one at a time whatever that left.
+  // then one at a time whatever that left, so the decode's result can be
+  // ignored.
   static void CloseOpenElements(CWbxmlConverter& engine) {
     const std::size_t depth = engine.OpenElements().size();
     if (depth > 1) {
       const std::vector<BYTE> ends(depth, wbxml::kEnd);
       UniqueBstr xml;
-      engine.WbxmlToXml(ends.data(), static_cast<std::int32_t>(depth), nullptr, xml.Out());
+      static_cast<void>(engine.WbxmlToXml(ends.data(), static_cast<std::int32_t>(depth), nullptr, xml.Out()));
     }
     while (!engine.OpenElements().empty()) engine.CloseElement();
   }
