@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "dom_backends/platform_dom_document.h"
 #include "engine/byte_array.h"
 #include "engine/wbxml_converter.h"
+#include "engine/wbxml_framing.h"
 #include "platform/apartment.h"
 #include "platform/automation_holders.h"
 #include "platform/ole_string.h"
@@ -21,10 +23,11 @@ namespace kestrune::fuzz {
 inline void EnterApartment() { static platform::ComApartment apartment; }
 
 // The engine of one input. One engine per Slot serves the whole run; when an
-// input ends, the names it left open are closed, and an engine whose tag
-// table recorded unknown names or whose document was loaded is made anew.
-// What an input makes is thus freed before it ends, so that libFuzzer's leak
-// check after each input reports real leaks only.
+// input ends, the names it left open are closed and the tree it loaded is
+// let go, and an engine whose tag table recorded unknown names (or whose
+// document kept its tree) is made anew. What an input makes is thus freed
+// before it ends, so that libFuzzer's leak check after each input reports
+// real leaks only.
 template <int Slot>
 class BasicEngineScope {
  public:
@@ -69,9 +72,23 @@ class BasicEngineScope {
     }
   }
 
+  // Closes the names left open: all at once by decoding as many END tokens,
+  // then one at a time whatever that left, so the decode's result can be
+  // ignored.
+  static void CloseOpenElements(CWbxmlConverter& engine) {
+    const std::size_t depth = engine.OpenElements().size();
+    if (depth > 1) {
+      const std::vector<BYTE> ends(depth, wbxml::kEnd);
+      UniqueBstr xml;
+      static_cast<void>(engine.WbxmlToXml(ends.data(), static_cast<std::int32_t>(depth), nullptr, xml.Out()));
+    }
+    while (!engine.OpenElements().empty()) engine.CloseElement();
+  }
+
   static void Restore() {
     CWbxmlConverter& engine = *Carried().engine;
-    while (!engine.OpenElements().empty()) engine.CloseElement();
+    CloseOpenElements(engine);
+    if (DomDocument* document = engine.Document()) document->Unload();
     if (!IsFresh(engine)) Renew();
   }
 };

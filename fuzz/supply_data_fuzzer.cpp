@@ -21,7 +21,7 @@
 namespace kestrune::fuzz {
 namespace {
 
-constexpr int kMaxCalls = 8;
+constexpr int kMaxCalls = 4;
 constexpr std::int32_t kMaxPayload = 20'000;
 
 OleString ChooseXml(FuzzedDataProvider& input) {
@@ -55,9 +55,21 @@ ULONG ChooseMaxObjSize(FuzzedDataProvider& input) {
   }
 }
 
+// n of the package split, saturated as the builder does for large sizes.
+std::int64_t ChunkLimit(ULONG dwMaxObjSize) {
+  return std::min<std::int64_t>(static_cast<std::int64_t>(dwMaxObjSize) - 256, INT32_MAX);
+}
+
+// The longest payload worth making for dwMaxObjSize: one byte more than the
+// calls of an input can take, so that the last call still leaves a remainder.
+std::int32_t PayloadLimit(ULONG dwMaxObjSize) {
+  const std::int64_t perCall = std::max<std::int64_t>(ChunkLimit(dwMaxObjSize), 1);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(perCall * kMaxCalls + 1, kMaxPayload));
+}
+
 // What the caller passes in pvarData: nothing, an empty array, a value that
-// holds no array, or a byte array of the payload.
-void ChoosePayload(FuzzedDataProvider& input, VARIANT* data) {
+// holds no array, or a byte array of the payload, cut to limit.
+void ChoosePayload(FuzzedDataProvider& input, std::int32_t limit, VARIANT* data) {
   VariantInit(data);
   switch (input.ConsumeIntegralInRange(0, 7)) {
     case 0:
@@ -70,7 +82,7 @@ void ChoosePayload(FuzzedDataProvider& input, VARIANT* data) {
       data->lVal = 42;
       return;
     default: {
-      const auto length = input.ConsumeIntegralInRange<std::int32_t>(0, kMaxPayload);
+      const auto length = std::min(input.ConsumeIntegralInRange<std::int32_t>(0, kMaxPayload), limit);
       std::vector<BYTE> payload = input.ConsumeBytes<BYTE>(static_cast<std::size_t>(length));
       if (payload.empty()) payload.push_back(0x4C);
       for (std::size_t i = payload.size(); i < static_cast<std::size_t>(length); ++i) {
@@ -99,11 +111,6 @@ bool Holds(const VARIANT& data, const Passed& passed) {
   if (data.vt == VT_I4) return data.lVal == passed.lVal;
   ByteString bytes;
   return data.vt != (VT_ARRAY | VT_UI1) || (BytesOf(data, &bytes) && bytes == passed.bytes);
-}
-
-// n of the package split, saturated as the builder does for large sizes.
-std::int64_t ChunkLimit(ULONG dwMaxObjSize) {
-  return std::min<std::int64_t>(static_cast<std::int64_t>(dwMaxObjSize) - 256, INT32_MAX);
 }
 
 // True if package holds 4C C3 mb(c), the chunk, then END.
@@ -180,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const ULONG maxObjSize = fuzz::ChooseMaxObjSize(input);
   const UniqueBstr xml = UniqueBstr::Copy(fuzz::ChooseXml(input));
   ScopedVariant data;
-  fuzz::ChoosePayload(input, data.Get());
+  fuzz::ChoosePayload(input, fuzz::PayloadLimit(maxObjSize), data.Get());
   bool built = true;
   for (int call = 0; built && call < fuzz::kMaxCalls; ++call) {
     built = fuzz::SupplyOnce(engine, xml.Get(), id, maxObjSize, data.Get());

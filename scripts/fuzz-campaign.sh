@@ -2,8 +2,10 @@
 # Usage: fuzz-campaign.sh MINUTES
 # Builds the libFuzzer targets and runs all of them at once for MINUTES, on
 # at most half the cores (FUZZ_CPUS sets how many), starting from the kept
-# inputs in fuzz/corpus/NAME. FUZZ_WORKERS (default 1) processes run each
-# target, sharing its work corpus. A process that finds a fault is started
+# inputs in fuzz/corpus/NAME. FUZZ_WORKERS processes run each target, sharing
+# its work corpus: a number for every target (default 1), or NAME=N words
+# such as "decoder=1 encoder=2 status_reply=4 supply_data=3", a target not
+# named getting 1. A process that finds a fault is started
 # again for the time left. Then the inputs that reach new coverage are merged into
 # fuzz/corpus/NAME, and one line per target tells executions, exec/s,
 # coverage, new inputs and faults found (kept in build/fuzz/campaign/NAME/).
@@ -14,9 +16,29 @@ seconds=$(($1 * 60))
 cpus=${FUZZ_CPUS:-$(($(nproc) / 2))}
 [ "$cpus" -ge 1 ] || cpus=1
 workers=${FUZZ_WORKERS:-1}
+targets=$(for source in fuzz/*_fuzzer.cpp; do basename "$source" _fuzzer.cpp; done | xargs)
+if ! [[ $workers =~ ^[1-9][0-9]*$ ]]; then
+  for word in $workers; do
+    [[ $word =~ ^([a-z_]+)=[1-9][0-9]*$ ]] && [[ " $targets " == *" ${BASH_REMATCH[1]} "* ]] ||
+      { echo "$0: FUZZ_WORKERS: '$word' is neither a count of at least 1 nor NAME=N with NAME one of: $targets" >&2; exit 2; }
+  done
+fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$cpus" >/dev/null
 . fuzz/fuzzer_options.sh
+
+# How many processes run target $1.
+workers_for() {
+  local word
+  if [[ $workers =~ ^[0-9]+$ ]]; then
+    echo "$workers"
+    return
+  fi
+  for word in $workers; do
+    [ "${word%%=*}" = "$1" ] && { echo "${word#*=}"; return; }
+  done
+  echo 1
+}
 
 # Value of a libFuzzer final statistic in log file $1 (- for stdin), summed
 # over its runs.
@@ -41,7 +63,7 @@ campaign() {
   local dir=build/fuzz/campaign/$1 worker
   rm -rf "$dir"
   mkdir -p "$dir/work" "$dir/faults"
-  for worker in $(seq "$workers"); do
+  for worker in $(seq "$(workers_for "$1")"); do
     work "$1" "$dir/fuzz-$worker.log" &
   done
   wait
