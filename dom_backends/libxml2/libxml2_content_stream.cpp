@@ -2,9 +2,11 @@
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <exception>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +47,8 @@ class ContentReader {
 
   // What the sink threw, if it did.
   std::exception_ptr SinkError() const { return m_sinkError; }
+  // Whether the text failed where the tree's building reports an error.
+  bool Refused() const { return m_refused; }
 
  private:
   enum class OpenText { kNone, kText, kCdata };
@@ -68,6 +72,7 @@ class ContentReader {
   static void StartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int,
                            const xmlChar**, int attributes, int, const xmlChar** fields) {
     ContentReader& self = Of(context);
+    self.CheckIds(attributes, fields);
     if (self.m_skipped > 0) {
       ++self.m_skipped;
       return;
@@ -101,13 +106,33 @@ class ContentReader {
   static void Comment(void* context, const xmlChar*) { Of(context).Other(); }
   static void ProcessingInstruction(void* context, const xmlChar*, const xmlChar*) { Of(context).Other(); }
 
+  static constexpr int kFields = 5;  // local name, prefix, URI, value start, value end
+
+  static std::string_view ValueOf(const xmlChar* const* attribute) {
+    return View(attribute[3], static_cast<int>(attribute[4] - attribute[3]));
+  }
+
+  // The tree registers each xml:id, and reports an error for a value that is
+  // not an NCName or names a second element; so does this, for every element.
+  void CheckIds(int attributes, const xmlChar** fields) noexcept {
+    for (int i = 0; i < attributes && !m_refused; ++i) {
+      const xmlChar* const* attribute = fields + i * kFields;
+      if (!xmlStrEqual(attribute[1], BAD_CAST "xml") || !xmlStrEqual(attribute[0], BAD_CAST "id")) continue;
+      try {
+        const std::string value(ValueOf(attribute));
+        m_refused = xmlValidateNCName(BAD_CAST value.c_str(), 1) != 0 || !m_ids.insert(value).second;
+      } catch (...) {
+        m_refused = true;
+      }
+    }
+  }
+
   // The element's own xml:space, as the tree reads it (see OwnSpacePreserve).
   static std::optional<bool> OwnSpacePreserve(int attributes, const xmlChar** fields) {
-    constexpr int kFields = 5;  // local name, prefix, URI, value start, value end
     for (int i = 0; i < attributes; ++i) {
       const xmlChar* const* attribute = fields + i * kFields;
       if (!xmlStrEqual(attribute[1], BAD_CAST "xml") || !xmlStrEqual(attribute[0], BAD_CAST "space")) continue;
-      return SpacePreserveSetting(View(attribute[3], static_cast<int>(attribute[4] - attribute[3])));
+      return SpacePreserveSetting(ValueOf(attribute));
     }
     return std::nullopt;
   }
@@ -168,6 +193,8 @@ class ContentReader {
   OpenText m_open = OpenText::kNone;
   bool m_blank = false;
   std::string m_name;
+  std::set<std::string, std::less<>> m_ids;
+  bool m_refused = false;
 };
 
 }  // namespace
@@ -180,7 +207,7 @@ bool StreamText(OleStringView text, DomContentSink& sink) {
     if (context == nullptr) return false;
     reader.Install(*context);
     // The document holds no node: the parser's own start of it alone.
-    if (ParseWith(*context, text) == nullptr || errors.OutOfMemory()) return false;
+    if (ParseWith(*context, text) == nullptr || errors.OutOfMemory() || reader.Refused()) return false;
   } catch (...) {
     return false;
   }
