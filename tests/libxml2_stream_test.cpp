@@ -106,8 +106,8 @@ const char* const kAwkwardTexts[] = {
     "<Vornal><Name> \t\r\n </Name><ID>\r\n</ID></Vornal>",
     "<Vornal><Name> <!--c--> </Name><ID> <?p?> x </ID></Vornal>",
     "<Vornal><Name>a<!--c-->b</Name></Vornal>",
-    "<Vornal xml:space=\"preserve\"><Name> </Name><ID xml:space=\"default\"> </ID><Task xml:space=\"x\"> </Task>"
-    "</Vornal>",
+    ("<Vornal xml:space=\"preserve\"><Name> </Name><ID xml:space=\"default\"> </ID>"
+     "<Task xml:space=\"x\"> </Task></Vornal>"),
     "<Vornal xml:space='preserve'>\n <Name>\n  <ID> </ID>\n </Name>\n</Vornal>",
     "<Vornal xml:space=\"&#112;reserve\"> </Vornal>",
     "<Vornal><Unknown/><Other> </Other><p:Q xmlns:p=\"urn:p\"><p:Q/></p:Q><Vornal xmlns=\"urn:d\"/></Vornal>",
@@ -185,7 +185,9 @@ TEST(Libxml2Stream, NestingAtAndPastTheBound) {
 // call fails as a failed load does, out untouched and no name recorded.
 TEST(Libxml2Stream, RunningOutOfMemoryNeverGivesPartOfTheStream) {
   std::string xml = "<Vornal xmlns:p=\"urn:p\">";
-  for (int i = 0; i < 30; ++i) xml += "<p:Q n=\"1\">t&amp;" + std::to_string(i) + "</p:Q> <Unknown" + std::to_string(i) + "/>";
+  for (int i = 0; i < 30; ++i) {
+    xml += "<p:Q n=\"1\">t&amp;" + std::to_string(i) + "</p:Q> <Unknown" + std::to_string(i) + "/>";
+  }
   xml += "<!--c--><Name><![CDATA[d]]></Name><Data>abc</Data></Vornal>";
   const UniqueBstr text = UniqueBstr::Copy(Units(xml));
   CWbxmlConverter engine(CreatePlatformDomDocument);
