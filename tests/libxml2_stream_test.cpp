@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <utility>
 
 #include "dom_backends/platform_dom_document.h"
 #include "engine/wbxml_converter.h"
@@ -14,30 +12,13 @@
 #include "tests/differential/xml_generator.h"
 #include "tests/libxml2_failing_allocator.h"
 #include "tests/test_support.h"
+#include "tests/tree_only_document.h"
 
 namespace kestrune {
 namespace {
 
 using differential::Units;
-
-// The target's document without its stream: XmlToWbxml takes the tree.
-class TreeOnlyDocument final : public DomDocument {
- public:
-  explicit TreeOnlyDocument(DomDocumentPtr inner) : m_inner(std::move(inner)) {}
-  bool LoadXml(OleStringView text) override { return m_inner->LoadXml(text); }
-  DomNodePtr FirstChild() override { return m_inner->FirstChild(); }
-  DomNodePtr DocumentElement() override { return m_inner->DocumentElement(); }
-  DomNodePtr CreateElement(OleStringView name) override { return m_inner->CreateElement(name); }
-  void Unload() override { m_inner->Unload(); }
-
- private:
-  DomDocumentPtr m_inner;
-};
-
-DomDocumentPtr CreateTreeOnlyDocument() {
-  DomDocumentPtr inner = CreatePlatformDomDocument();
-  return inner == nullptr ? nullptr : std::make_unique<TreeOnlyDocument>(std::move(inner));
-}
+using test::CreateTreeOnlyDocument;
 
 // What one call gave: its result or what it raised, and the stream.
 std::string Outcome(CWbxmlConverter& engine, const UniqueBstr& xml) {
@@ -134,14 +115,19 @@ const char* const kAwkwardTexts[] = {
     "<Vornal><Name>\x01</Name></Vornal>",
     "<Vornal>\xEF\xBF\xBE</Vornal>",
     "<Vornal><Name>]]></Name></Vornal>",
+    "<Data>abc</Data>",
+    "<!--c--><Data>abc<Name/></Data><?p?>",
+    "<Vornal xmlns=\"urn:x\"><ID/><N\xC3\xA4me/><p:\xC3\x9C xmlns:p=\"u\"/></Vornal>",
 };
 
 TEST(Libxml2Stream, AwkwardTextsGiveWhatTheTreeGives) {
   EnginePair engines;
+  testing::internal::CaptureStderr();
   for (const char* text : kAwkwardTexts) {
     SCOPED_TRACE(text);
     engines.ExpectSame(Units(text));
   }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // Texts of the sizes at which the parser's buffers and the stream's length

@@ -84,6 +84,7 @@ class Libxml2Document final : public DomDocument, public DomContentStream {
       const auto guarded = GuardedXmlText(text);
       if (!guarded) return false;
       m_doc.reset();
+      const Libxml2ErrorCapture errors;
       const auto declaration = DeclarationOf(*guarded);
       if (declaration && !KnowsDeclaredEncoding(*declaration)) return false;
       text = *guarded;
