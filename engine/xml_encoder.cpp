@@ -1,4 +1,5 @@
-// XML text to WBXML: the Data content cut, the DOM load and the walk.
+// XML text to WBXML: the Data content cut, then the DOM load and the walk,
+// or the parser read straight into the writer when the document streams.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -258,10 +259,10 @@ HRESULT CWbxmlConverter::XmlToWbxml(BSTR xml, VARIANT* out) {
   return StoreByteString(stream, out);
 }
 
-// What the DOM path gives, without a tree: the writer told by the parser,
-// unknown names recorded only once the text has loaded. Anything that fails
-// before the writer is told (the cut, the load) is E_FAIL, as PrepareDocument
-// makes it; what the writer throws leaves as EncodeDocument's would.
+// XmlToWbxml's stream without a tree: the writer told by the parser,
+// unknown names recorded only once the text has loaded. A failure of the cut
+// or the load is E_FAIL, as PrepareDocument makes it; what the writer throws
+// leaves as it would leave EncodeDocument.
 HRESULT CWbxmlConverter::StreamToWbxml(DomContentStream& reader, OleStringView xml, ByteString& stream) {
   OleString content;
   OleString joined;
@@ -274,6 +275,9 @@ HRESULT CWbxmlConverter::StreamToWbxml(DomContentStream& reader, OleStringView x
   if (!text) return E_FAIL;
   if (content.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return E_FAIL;
   const auto n = static_cast<std::int32_t>(content.size());
+  // Only its length counts.
+  content.clear();
+  content.shrink_to_fit();
   try {
     stream.assign(reinterpret_cast<const char*>(wbxml::kHeader), wbxml::kHeaderSize);
     try {
