@@ -19,7 +19,7 @@ namespace {
                    Reading::TimeRatio, 11.0}),
     AddComparison({"encoder ms per MB of UTF-16 text, 100,000 files", "Encode/100000", "", Reading::MsPerMB, 0}),
     AddComparison({"encoder peak heap / text bytes, 2 calls, 200,000 files", "EncodeTwice/200000", "",
-                   Reading::PeakPerByte, 6.0}),
+                   Reading::PeakPerByte, 3.0}),
     AddComparison({"encoder speed / bare DOM load speed, 100,000 files", "Encode/100000",
                    "LoadXml/100000", Reading::SpeedRatio, 0.8}),
     AddComparison({"encoder time 100,000 / 10,000 files", "Encode/100000", "Encode/10000",

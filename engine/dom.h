@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/dom_content.h"
 #include "engine/utf8.h"
 #include "platform/ole_string.h"
 
@@ -116,6 +117,8 @@ class DomDocument {
   // give its memory back now; the next load replaces it anyway. A backend may
   // keep it (the default); FirstChild() is null when it does not.
   virtual void Unload() {}
+  // The document's parser read as it goes, or null when it cannot be.
+  virtual DomContentStream* ContentStream() { return nullptr; }
 };
 using DomDocumentPtr = std::unique_ptr<DomDocument>;
 

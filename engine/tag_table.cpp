@@ -86,6 +86,12 @@ BYTE CTagTable::TokenOf(OleStringView name) {
   return kUnknownToken;
 }
 
+std::optional<BYTE> CTagTable::Find(OleStringView name) const {
+  const auto found = m_entries.find(name);
+  if (found == m_entries.end()) return std::nullopt;
+  return found->second;
+}
+
 const OleString* CTagTable::NameOf(BYTE token) const {
   return m_nameByToken[token & wbxml::kTokenBits];
 }

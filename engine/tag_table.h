@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <optional>
 
 #include "engine/wbxml_framing.h"
 #include "platform/ole_string.h"
@@ -22,6 +23,8 @@ class CTagTable {
   // The token of name (exact, case-sensitive); an unknown name yields 0x00
   // and is recorded with that token.
   BYTE TokenOf(OleStringView name);
+  // The token of name when the table holds it, recording nothing.
+  std::optional<BYTE> Find(OleStringView name) const;
 
   // The name of the first entry, in ascending ordinal name order, whose token
   // equals token & 0x3F; null when there is none. The string belongs to the table.

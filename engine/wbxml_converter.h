@@ -81,6 +81,9 @@ class CWbxmlConverter {
   // table, when no document is prepared, or when the stream does not fit a
   // byte array. Catches nothing: raises as EncodeNode does, and E_POINTER
   // for a null out.
+  // With a document that streams (DomDocument::ContentStream), XmlToWbxml
+  // writes the stream as the parser reads, with the same bytes and results
+  // and no tree; the document is empty after.
   HRESULT XmlToWbxml(BSTR xml, VARIANT* out);
 
   // WBXML to XML, in xml_decoder.cpp. The open-element stack never holds
@@ -157,6 +160,8 @@ class CWbxmlConverter {
   using SupplyDataMemoPtr = std::unique_ptr<SupplyDataMemo, void (*)(SupplyDataMemo*)>;
 
  private:
+  HRESULT StreamToWbxml(DomContentStream& reader, OleStringView xml, ByteString& stream);
+
   struct DecoderStateDeleter {
     void operator()(DecoderState* state) const;
   };

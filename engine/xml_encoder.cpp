@@ -1,13 +1,16 @@
-// XML text to WBXML: the Data content cut, the DOM load and the walk.
+// XML text to WBXML: the Data content cut, then the DOM load and the walk,
+// or the parser read straight into the writer when the document streams.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "engine/wbxml_body_writer.h"
 #include "engine/wbxml_converter.h"
 #include "engine/wbxml_framing.h"
 #include "platform/errors.h"
@@ -17,12 +20,9 @@ namespace {
 
 constexpr OleStringView kDataOpenTag = OLESTR("<Data>");
 constexpr OleStringView kDataCloseTag = OLESTR("</Data>");
-constexpr OleStringView kDataName = OLESTR("Data");
 constexpr OLECHAR kByteOrderMark = 0xFEFF;
 
 constexpr std::size_t kPlaceholderSlack = 512;
-
-char Byte(BYTE value) { return static_cast<char>(value); }
 
 // A text's length up to its first NUL, and where the first "<Data>" and the
 // first "</Data>" before that NUL begin.
@@ -75,18 +75,13 @@ TextMarks ScanText(OleStringView text) {
   return marks;
 }
 
-// Appends the body of a subtree to one buffer.
-class BodyWriter final : public DomNodeVisitor {
+// Tells a writer the body of a subtree, walking its nodes.
+class DomWalk final : public DomNodeVisitor {
  public:
   // With a spot, the walk also reports where it writes the placeholder of
   // the first Data element at the spot's path from the node it starts at.
-  BodyWriter(CTagTable& table, std::int32_t dataLength, ByteString& out, CWbxmlConverter::PlaceholderSpot* spot,
-             CWbxmlConverter::AfterEncode after)
-      : m_table(table),
-        m_dataLength(dataLength),
-        m_out(out),
-        m_spot(spot),
-        m_releasing(after == CWbxmlConverter::AfterEncode::kReleaseTree) {
+  DomWalk(WbxmlBodyWriter& writer, CWbxmlConverter::PlaceholderSpot* spot, CWbxmlConverter::AfterEncode after)
+      : m_writer(writer), m_spot(spot), m_releasing(after == CWbxmlConverter::AfterEncode::kReleaseTree) {
     if (m_spot != nullptr && SplitPath(m_spot->path, m_steps)) m_matched = kAtOrigin;
   }
 
@@ -94,57 +89,34 @@ class BodyWriter final : public DomNodeVisitor {
   void Visit(DomNode& node) override {
     switch (node.Kind()) {
       case DomNodeKind::kText:
-      case DomNodeKind::kCdataSection: WriteText(node); break;
+      case DomNodeKind::kCdataSection:
+        m_writer.StartText();
+        node.AppendTextUtf8(m_writer.Out());
+        m_writer.EndText(true);
+        break;
       case DomNodeKind::kElement: WriteElement(node); break;
-      case DomNodeKind::kOther: break;
+      case DomNodeKind::kOther: m_writer.OtherNode(); break;
     }
   }
 
  private:
-  struct ElementName {
-    BYTE token;
-    bool isData;
-  };
-  struct NameSlot {
-    const void* key = nullptr;
-    ElementName name{};
-  };
-  // A small table with one place per hash of a key; a clash only costs a
-  // fresh look-up.
-  static constexpr unsigned kSlotBits = 6;
-  static constexpr unsigned kSlotShift = 64 - kSlotBits;
-
-  // The text goes straight to the output, after one byte for its length,
-  // which is written after: a length under 128 is that byte itself.
-  void WriteText(DomNode& node) {
-    m_out.push_back(Byte(wbxml::kOpaque));
-    m_out.push_back(0);
-    const std::size_t start = m_out.size();
-    node.AppendTextUtf8(m_out);
-    const std::size_t length = m_out.size() - start;
-    if (length < 0x80) {
-      m_out[start - 1] = static_cast<char>(length);
-    } else {
-      m_out.replace(start - 1, 1, wbxml::AppendMbUInt32(static_cast<std::int32_t>(length)));
-    }
-  }
-
   void WriteElement(DomNode& node) {
-    const ElementName name = NameOf(node);
     const std::size_t outer = m_matched;
+    const bool wantsContent = m_writer.StartElement(node.NameKey(), [&node] { return node.NodeName(); });
     if (outer != kOffPath) m_matched = StepsMatchedBy(node, outer);
-    if (m_dataLength > 0 && name.isData) {
-      WritePlaceholder(name.token, m_matched == m_steps.size());
-    } else if (node.HasChildNodes()) {
-      m_out.push_back(Byte(name.token | wbxml::kContentFlag));
-      if (m_releasing) {
-        node.ForEachChildReleasing(*this);
-      } else {
-        node.ForEachChild(*this);
-      }
-      m_out.push_back(Byte(wbxml::kEnd));
+    if (!wantsContent) {
+      if (m_spot != nullptr) ++m_spot->written;
+      if (m_matched == m_steps.size()) m_spot->offset = m_writer.PlaceholderOffset();
     } else {
-      m_out.push_back(Byte(name.token));
+      if (node.HasChildNodes()) {
+        m_writer.MarkContent();
+        if (m_releasing) {
+          node.ForEachChildReleasing(*this);
+        } else {
+          node.ForEachChild(*this);
+        }
+      }
+      m_writer.EndElement();
     }
     m_matched = outer;
   }
@@ -173,50 +145,17 @@ class BodyWriter final : public DomNodeVisitor {
     return kOffPath;
   }
 
-  // The token of the element's name, which the table records, and whether
-  // the name is "Data"; remembered by the node's name key.
-  ElementName NameOf(DomNode& node) {
-    const void* const key = node.NameKey();
-    NameSlot* const slot = key == nullptr ? nullptr : &m_names[SlotOf(key)];
-    if (slot != nullptr && slot->key == key) return slot->name;
-    const OleString name = node.NodeName();
-    const ElementName found{m_table.TokenOf(name), name == kDataName};
-    if (slot != nullptr) *slot = NameSlot{key, found};
-    return found;
-  }
-
-  static std::size_t SlotOf(const void* key) {
-    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
-    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
-    return static_cast<std::size_t>((bits * kMix) >> kSlotShift);
-  }
-
-  // The element with one OPAQUE of m_dataLength filler bytes; reported
-  // when it is the spot's element.
-  void WritePlaceholder(BYTE token, bool atSpot) {
-    m_out.push_back(Byte(token | wbxml::kContentFlag));
-    m_out.push_back(Byte(wbxml::kOpaque));
-    m_out += wbxml::AppendMbUInt32(m_dataLength);
-    if (m_spot != nullptr) ++m_spot->written;
-    if (atSpot) m_spot->offset = m_out.size();
-    m_out.append(static_cast<std::size_t>(m_dataLength), Byte(wbxml::kPlaceholderFiller));
-    m_out.push_back(Byte(wbxml::kEnd));
-  }
-
   // Where the element being written stands on the spot's path: the number
   // of steps it and its ancestors match, kAtOrigin before the walk's first
   // element, kOffPath off the path or without a spot.
   static constexpr std::size_t kOffPath = static_cast<std::size_t>(-1);
   static constexpr std::size_t kAtOrigin = kOffPath - 1;
 
-  CTagTable& m_table;
-  const std::int32_t m_dataLength;
-  ByteString& m_out;
+  WbxmlBodyWriter& m_writer;
   CWbxmlConverter::PlaceholderSpot* const m_spot;
   const bool m_releasing;
   std::vector<OleStringView> m_steps;
   std::size_t m_matched = kOffPath;
-  std::array<NameSlot, std::size_t{1} << kSlotBits> m_names{};
 };
 
 // A buffer of room bytes' capacity holding prefix, then the body of node's
@@ -233,7 +172,8 @@ ByteString Encode(CTagTable* table, DomNode* node, std::int32_t n, std::size_t r
         spot->offset = CWbxmlConverter::PlaceholderSpot::kNone;
         spot->written = 0;
       }
-      BodyWriter(*table, n, out, spot, after).Visit(*node);
+      WbxmlBodyWriter writer(*table, n, out, WbxmlBodyWriter::UnknownNames::kRecordAtOnce);
+      DomWalk(writer, spot, after).Visit(*node);
     }
     return out;
   } catch (const std::bad_alloc&) {
@@ -245,36 +185,40 @@ ByteString Encode(CTagTable* table, DomNode* node, std::int32_t n, std::size_t r
 // so the buffer grows no more.
 std::size_t PlaceholderRoom(std::int32_t n) { return n > 0 ? static_cast<std::size_t>(n) + kPlaceholderSlack : 0; }
 
+// The text that a load parses: xml with a leading byte order mark passed
+// over, up to its first NUL, the content of the first "<Data>" ... "</Data>"
+// cut out into *content (joined holding what is left); none when it must
+// not load.
+std::optional<OleStringView> LoadText(OleStringView xml, OleString* content, OleString& joined) {
+  // A byte order mark that the caller left at the start is passed over.
+  // A second one would be a character before the document element, which
+  // no XML text may hold, though a parser could take it for the mark of
+  // its input's encoding: such a text does not load on any target.
+  if (!xml.empty() && xml.front() == kByteOrderMark) {
+    xml.remove_prefix(1);
+    if (!xml.empty() && xml.front() == kByteOrderMark) return std::nullopt;
+  }
+  const TextMarks marks = ScanText(xml);
+  xml = xml.substr(0, marks.length);
+  if (marks.open == OleStringView::npos || marks.close == OleStringView::npos) return xml;
+  const std::size_t contentStart = marks.open + kDataOpenTag.size();
+  const std::size_t close = marks.close;
+  if (close < contentStart || content == nullptr) return std::nullopt;
+  content->assign(xml.substr(contentStart, close - contentStart));
+  joined.reserve(contentStart + (xml.size() - close));
+  joined.append(xml.substr(0, contentStart)).append(xml.substr(close));
+  return OleStringView(joined);
+}
+
 }  // namespace
 
 DomDocument* CWbxmlConverter::PrepareDocument(OleStringView xml, OleString* content) {
   try {
     if (m_pDocument == nullptr) return nullptr;
-    // A byte order mark that the caller left at the start is passed over.
-    // A second one would be a character before the document element, which
-    // no XML text may hold, though a parser could take it for the mark of
-    // its input's encoding: such a text does not load on any target.
-    if (!xml.empty() && xml.front() == kByteOrderMark) {
-      xml.remove_prefix(1);
-      if (!xml.empty() && xml.front() == kByteOrderMark) return nullptr;
-    }
-    const TextMarks marks = ScanText(xml);
-    xml = xml.substr(0, marks.length);
-    bool loaded = false;
-    if (marks.open == OleStringView::npos || marks.close == OleStringView::npos) {
-      loaded = m_pDocument->LoadXml(xml);
-    } else {
-      const std::size_t contentStart = marks.open + kDataOpenTag.size();
-      const std::size_t close = marks.close;
-      if (close < contentStart || content == nullptr) return nullptr;
-      content->assign(xml.substr(contentStart, close - contentStart));
-      OleString text;
-      text.reserve(contentStart + (xml.size() - close));
-      text.append(xml.substr(0, contentStart)).append(xml.substr(close));
-      loaded = m_pDocument->LoadXml(text);
-    }
+    OleString joined;
+    const std::optional<OleStringView> text = LoadText(xml, content, joined);
     // A failed load leaves the document usable for the next text.
-    return loaded ? m_pDocument.get() : nullptr;
+    return text && m_pDocument->LoadXml(*text) ? m_pDocument.get() : nullptr;
   } catch (...) {
     return nullptr;
   }
@@ -301,10 +245,15 @@ HRESULT CWbxmlConverter::EncodeDocument(DomDocument& document, StreamRoot root, 
 HRESULT CWbxmlConverter::XmlToWbxml(BSTR xml, VARIANT* out) {
   if (m_pTagTable == nullptr) return E_FAIL;
   const OleStringView text = ViewOf(xml);
+  ByteString stream;
+  if (DomContentStream* const reader = m_pDocument == nullptr ? nullptr : m_pDocument->ContentStream()) {
+    const HRESULT hr = StreamToWbxml(*reader, text, stream);
+    if (hr != S_OK) return hr;
+    return StoreByteString(stream, out);
+  }
   OleString content;
   DomDocument* document = PrepareDocument(text, &content);
   if (document == nullptr) return E_FAIL;
-  ByteString stream;
   // Nothing reads the tree after its encode: it goes as it is written, and
   // what is left of it before the stream is copied out.
   const HRESULT hr = EncodeDocument(*document, StreamRoot::kDocumentElement, content.size(), text.size(), stream,
@@ -312,6 +261,41 @@ HRESULT CWbxmlConverter::XmlToWbxml(BSTR xml, VARIANT* out) {
   if (FAILED(hr)) return hr;
   document->Unload();
   return StoreByteString(stream, out);
+}
+
+// XmlToWbxml's stream without a tree: the writer told by the parser,
+// unknown names recorded only once the text has loaded. A failure of the cut
+// or the load is E_FAIL, as PrepareDocument makes it; what the writer throws
+// leaves as it would leave EncodeDocument.
+HRESULT CWbxmlConverter::StreamToWbxml(DomContentStream& reader, OleStringView xml, ByteString& stream) {
+  OleString content;
+  OleString joined;
+  std::optional<OleStringView> text;
+  try {
+    text = LoadText(xml, &content, joined);
+  } catch (...) {
+    return E_FAIL;
+  }
+  if (!text) return E_FAIL;
+  if (content.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return E_FAIL;
+  const auto n = static_cast<std::int32_t>(content.size());
+  // Only its length counts.
+  content.clear();
+  content.shrink_to_fit();
+  try {
+    stream.assign(reinterpret_cast<const char*>(wbxml::kHeader), wbxml::kHeaderSize);
+    try {
+      // The body is rarely longer than the text; without the room it grows.
+      stream.reserve(wbxml::kHeaderSize + std::max(xml.size(), PlaceholderRoom(n)));
+    } catch (const std::bad_alloc&) {
+    }
+    WbxmlBodyWriter writer(*m_pTagTable, n, stream, WbxmlBodyWriter::UnknownNames::kRecordOnCommit);
+    if (!reader.Stream(*text, writer)) return E_FAIL;
+    writer.Commit();
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+  return S_OK;
 }
 
 }  // namespace kestrune

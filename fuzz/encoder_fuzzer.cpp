@@ -1,6 +1,8 @@
 // Any text through XmlToWbxml, the bytes taken as UTF-16 code units or as
-// UTF-8. A text that fails must leave the engine able to convert the next
-// well-formed one.
+// UTF-8, on an engine whose document streams where the target's can and on
+// one that always goes through the tree: the same result, bytes and
+// recorded names. A text that fails must leave the engine able to convert
+// the next well-formed one.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "engine/wbxml_framing.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/errors.h"
+#include "tests/tree_only_document.h"
 
 namespace kestrune::fuzz {
 namespace {
@@ -53,10 +56,29 @@ OleString TextOf(const std::uint8_t* data, std::size_t size) {
   return units;
 }
 
-void EncodeAndRecover(CWbxmlConverter& engine, OleStringView text) {
+// The name ConvertToXML would give an unknown token, or null.
+const OleString* UnknownName(CWbxmlConverter& engine) {
+  const CTagTable* table = engine.TagTable();
+  return table == nullptr ? nullptr : table->NameOf(CTagTable::kUnknownToken);
+}
+
+void ExpectSameTagTables(CWbxmlConverter& engine, CWbxmlConverter& tree) {
+  KESTRUNE_FUZZ_CHECK(engine.TagTable()->Size() == tree.TagTable()->Size());
+  const OleString* name = UnknownName(engine);
+  const OleString* treeName = UnknownName(tree);
+  KESTRUNE_FUZZ_CHECK((name == nullptr) == (treeName == nullptr));
+  KESTRUNE_FUZZ_CHECK(name == nullptr || *name == *treeName);
+}
+
+void EncodeAndRecover(CWbxmlConverter& engine, CWbxmlConverter& tree, OleStringView text) {
   UniqueBstr bstr = UniqueBstr::Copy(text);
   ByteString stream;
-  if (Encode(engine, bstr.Get(), &stream) == S_FALSE) return;
+  const HRESULT hr = Encode(engine, bstr.Get(), &stream);
+  ByteString treeStream;
+  KESTRUNE_FUZZ_CHECK(Encode(tree, bstr.Get(), &treeStream) == hr);
+  KESTRUNE_FUZZ_CHECK(stream == treeStream);
+  ExpectSameTagTables(engine, tree);
+  if (hr == S_FALSE) return;
   static const UniqueBstr wellFormed = UniqueBstr::Copy(OLESTR("<Vornal><ID>12</ID></Vornal>"));
   KESTRUNE_FUZZ_CHECK(Encode(engine, wellFormed.Get(), &stream) == S_FALSE);
   KESTRUNE_FUZZ_CHECK(stream == ByteString("\x02\x81\x0F\x6A\x00\x4B\x5A\xC3\x02\x31\x32\x01\x01", 13));
@@ -69,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace kestrune;
   fuzz::EnterApartment();
   fuzz::EngineScope scope;
-  fuzz::EncodeAndRecover(scope.Get(), fuzz::TextOf(data, size));
+  fuzz::BasicEngineScope<1, test::CreateTreeOnlyDocument> treeScope;
+  fuzz::EncodeAndRecover(scope.Get(), treeScope.Get(), fuzz::TextOf(data, size));
   return 0;
 }

@@ -22,13 +22,14 @@ namespace kestrune::fuzz {
 // The apartment every target runs in, entered once.
 inline void EnterApartment() { static platform::ComApartment apartment; }
 
-// The engine of one input. One engine per Slot serves the whole run; when an
+// The engine of one input. One engine per Slot, its documents made by
+// CreateDocument, serves the whole run; when an
 // input ends, the names it left open are closed and the tree it loaded is
 // let go, and an engine whose tag table recorded unknown names (or whose
 // document kept its tree) is made anew. What an input makes is thus freed
 // before it ends, so that libFuzzer's leak check after each input reports
 // real leaks only.
-template <int Slot>
+template <int Slot, DomDocumentPtr (*CreateDocument)() = CreatePlatformDomDocument>
 class BasicEngineScope {
  public:
   BasicEngineScope() {
@@ -54,7 +55,7 @@ class BasicEngineScope {
   static void Renew() {
     State& state = Carried();
     state.engine.reset();
-    state.engine = std::make_unique<CWbxmlConverter>(CreatePlatformDomDocument);
+    state.engine = std::make_unique<CWbxmlConverter>(CreateDocument);
     const CTagTable* table = state.engine->TagTable();
     state.freshTableSize = table == nullptr ? 0 : table->Size();
   }

@@ -2,19 +2,19 @@
 // memory that runs out mid-parse, and the parser's messages.
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
-#include <libxml/xmlmemory.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "dom_backends/platform_dom_document.h"
 #include "engine/dom.h"
 #include "platform/errors.h"
+#include "tests/libxml2_failing_allocator.h"
 
 namespace kestrune {
 namespace {
+
+using test::FailingAllocator;
 
 OleString Ole(const std::string& ascii) { return OleString(ascii.begin(), ascii.end()); }
 
@@ -73,42 +73,6 @@ TEST(Libxml2Load, XmlSpaceAmongOtherAttributesStillApplies) {
   }
   for (const char* bad : {"<a b='1' b='2'/>", "<a b='<'/>", "<a p:b='1'/>"}) EXPECT_FALSE(document->LoadXml(Ole(bad))) << bad;
 }
-
-// libxml2's allocator, made to fail one given allocation.
-class FailingAllocator {
- public:
-  FailingAllocator() { xmlMemGet(&m_free, &m_malloc, &m_realloc, &m_strdup); }
-  ~FailingAllocator() { xmlMemSetup(m_free, m_malloc, m_realloc, m_strdup); }
-
-  // Allocation number `failing` (counting from 0) fails.
-  void Fail(long failing) {
-    s_left = failing;
-    s_failed = false;
-    xmlMemSetup(std::free, &Malloc, &Realloc, &Strdup);
-  }
-  static bool Failed() { return s_failed; }
-
- private:
-  static bool Take() {
-    if (s_left-- != 0) return true;
-    s_failed = true;
-    return false;
-  }
-  static void* Malloc(std::size_t size) { return Take() ? std::malloc(size) : nullptr; }
-  static void* Realloc(void* block, std::size_t size) { return Take() ? std::realloc(block, size) : nullptr; }
-  static char* Strdup(const char* text) {
-    if (!Take()) return nullptr;
-    char* copy = static_cast<char*>(std::malloc(std::strlen(text) + 1));
-    return copy == nullptr ? nullptr : std::strcpy(copy, text);
-  }
-
-  static inline long s_left = 0;
-  static inline bool s_failed = false;
-  xmlFreeFunc m_free;
-  xmlMallocFunc m_malloc;
-  xmlReallocFunc m_realloc;
-  xmlStrdupFunc m_strdup;
-};
 
 // Whichever allocation fails, a load either fails or gives the whole tree:
 // never the part parsed before the failure, nor a node short.

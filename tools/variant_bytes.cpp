@@ -1,14 +1,26 @@
 #include "tools/variant_bytes.h"
 
+#include <cstdint>
+#include <new>
+
 #include "engine/byte_array.h"
 #include "tools/exit_status.h"
 
 namespace kestrune::cli {
 
+// VariantToBytes also gives null when its copy finds no memory: an array
+// that holds bytes then is no empty result.
 ByteString BytesOf(const VARIANT& variant) {
   std::int32_t count = 0;
   const TaskMemBytes bytes = VariantToBytes(variant, &count);
-  return bytes ? ByteString(reinterpret_cast<const char*>(bytes.get()), static_cast<std::size_t>(count)) : ByteString();
+  if (bytes) return ByteString(reinterpret_cast<const char*>(bytes.get()), static_cast<std::size_t>(count));
+  SAFEARRAY* const array = ArrayHeldBy(variant);
+  void* data = nullptr;
+  if (array == nullptr || FAILED(SafeArrayAccessData(array, &data))) return ByteString();
+  const std::int64_t taken = BytesTaken(*array, data);
+  if (FAILED(SafeArrayUnaccessData(array))) throw CliError(ExitCode::kInternal, "cannot unlock a byte array");
+  if (taken > 0) throw std::bad_alloc();
+  return ByteString();
 }
 
 void StoreBytes(std::string_view bytes, ScopedVariant& variant) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "dom_backends/libxml2/libxml2_content_stream.h"
 #include "dom_backends/libxml2/libxml2_error_capture.h"
 #include "dom_backends/libxml2/libxml2_holders.h"
 #include "dom_backends/libxml2/libxml2_node.h"
@@ -48,7 +49,7 @@ bool AddDeclarationNode(xmlDoc& doc, const std::string& declaration) {
   return true;
 }
 
-class Libxml2Document final : public DomDocument {
+class Libxml2Document final : public DomDocument, public DomContentStream {
  public:
   bool LoadXml(OleStringView text) override {
     const auto guarded = GuardedXmlText(text);
@@ -74,6 +75,24 @@ class Libxml2Document final : public DomDocument {
   }
 
   void Unload() override { m_doc.reset(); }
+
+  DomContentStream* ContentStream() override { return this; }
+
+  // LoadXml's steps, but for the tree.
+  bool Stream(OleStringView text, DomContentSink& sink) override {
+    try {
+      const auto guarded = GuardedXmlText(text);
+      if (!guarded) return false;
+      m_doc.reset();
+      const Libxml2ErrorCapture errors;
+      const auto declaration = DeclarationOf(*guarded);
+      if (declaration && !KnowsDeclaredEncoding(*declaration)) return false;
+      text = *guarded;
+    } catch (...) {
+      return false;
+    }
+    return StreamText(text, sink);
+  }
 
   DomNodePtr CreateElement(OleStringView name) override {
     name = UpToFirstNul(name);

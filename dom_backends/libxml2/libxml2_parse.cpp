@@ -90,28 +90,31 @@ class Utf8Source {
 
 }  // namespace
 
-XmlDocHolder ParseText(OleStringView text) {
+XmlDocHolder ParseWith(xmlParserCtxt& context, OleStringView text) {
   const Libxml2ErrorCapture errors;
-  const XmlParserContextHolder context(xmlNewParserCtxt());
-  if (context == nullptr) ThrowOutOfMemory();
   if (text.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
-  context->sax->startElementNs = &StartElementWithXmlAttributesOnly;
-  DropIgnorableWhitespaceWhileParsing(*context->sax);
   // No encoding is named: a named one would send the whole text through a
   // conversion whose failure libxml2 ignores, then parse from a null buffer.
   Utf8Source source(text);
-  XmlDocHolder doc(xmlCtxtReadIO(context.get(), &Utf8Source::Read, nullptr, &source, nullptr, nullptr,
-                                 kParseOptions));
-  if (errors.OutOfMemory() || context->errNo == XML_ERR_NO_MEMORY) ThrowOutOfMemory();
+  XmlDocHolder doc(xmlCtxtReadIO(&context, &Utf8Source::Read, nullptr, &source, nullptr, nullptr, kParseOptions));
+  if (errors.OutOfMemory() || context.errNo == XML_ERR_NO_MEMORY) ThrowOutOfMemory();
   // Any error fails the load, whatever wellFormed says: libxml2 may stop at a
   // memory error with the flag still set and the tree cut short. MSXML also
   // refuses an undeclared namespace prefix. A parse that left text unread
   // saw only part of it.
-  if (doc == nullptr || errors.Failed() || context->errNo != XML_ERR_OK || !context->wellFormed ||
-      !context->nsWellFormed || doc->intSubset != nullptr || doc->extSubset != nullptr || !source.ReadWhole()) {
+  if (doc == nullptr || errors.Failed() || context.errNo != XML_ERR_OK || !context.wellFormed ||
+      !context.nsWellFormed || doc->intSubset != nullptr || doc->extSubset != nullptr || !source.ReadWhole()) {
     return nullptr;
   }
   return doc;
+}
+
+XmlDocHolder ParseText(OleStringView text) {
+  const XmlParserContextHolder context(xmlNewParserCtxt());
+  if (context == nullptr) ThrowOutOfMemory();
+  context->sax->startElementNs = &StartElementWithXmlAttributesOnly;
+  DropIgnorableWhitespaceWhileParsing(*context->sax);
+  return ParseWith(*context, text);
 }
 
 bool KnowsDeclaredEncoding(std::string_view declaration) {

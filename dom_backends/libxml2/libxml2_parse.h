@@ -17,6 +17,11 @@ namespace kestrune::dom_backend {
 // when the parser ran out of memory.
 XmlDocHolder ParseText(OleStringView text);
 
+// ParseText with the SAX handlers that context holds in place of the tree's:
+// the document that they built, or null on any of ParseText's failures.
+// Throws as ParseText does.
+XmlDocHolder ParseWith(xmlParserCtxt& context, OleStringView text);
+
 // Whether the parser knows the encoding that a well-formed XML declaration
 // ("version=... encoding=...") names, as a load requires; true without one.
 bool KnowsDeclaredEncoding(std::string_view declaration);
