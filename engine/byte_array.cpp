@@ -41,13 +41,13 @@ std::int64_t BytesTaken(SAFEARRAY& array, const void* data) {
   return static_cast<std::int64_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(elements), BytesHeld(array)));
 }
 
-HRESULT BytesToVariant(const BYTE* bytes, std::int32_t count, VARIANT* variant) {
+HRESULT WriteByteArray(std::int32_t count, const ByteWriter& write, VARIANT* variant) {
   if (variant == nullptr) return E_FAIL;
   // 1. The former value is not released.
   variant->vt = VT_ARRAY | VT_UI1;
   variant->parray = nullptr;
   // 2. A one-dimensional byte array of count elements, lower bound 0.
-  if (count < 0 || (count > 0 && bytes == nullptr)) return E_FAIL;
+  if (count < 0) return E_FAIL;
   SAFEARRAYBOUND bound{static_cast<ULONG>(count), 0};
   variant->parray = SafeArrayCreate(VT_UI1, 1, &bound);
   if (variant->parray == nullptr) return E_FAIL;
@@ -57,16 +57,27 @@ HRESULT BytesToVariant(const BYTE* bytes, std::int32_t count, VARIANT* variant) 
   // 4. An empty byte array.
   if (count == 0) return 0;
   // 5. The bytes in their order.
-  std::memcpy(access.Data(), bytes, static_cast<std::size_t>(count));
+  write(access.Data());
   return S_FALSE;
+}
+
+HRESULT BytesToVariant(const BYTE* bytes, std::int32_t count, VARIANT* variant) {
+  if (variant != nullptr && count > 0 && bytes == nullptr) {
+    variant->vt = VT_ARRAY | VT_UI1;
+    variant->parray = nullptr;
+    return E_FAIL;
+  }
+  return WriteByteArray(
+      count, [bytes, count](BYTE* data) { std::memcpy(data, bytes, static_cast<std::size_t>(count)); }, variant);
 }
 
 HRESULT StoreByteString(const ByteString& bytes, VARIANT* out, const ByteArrayStore& store) {
   if (bytes.size() > static_cast<std::uint64_t>(kMaxCount)) return E_FAIL;
   VARIANT& target = *Required(out);
   ScopedVariant stored;
-  const HRESULT hr =
-      store(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<std::int32_t>(bytes.size()), stored.Get());
+  const HRESULT hr = store(
+      static_cast<std::int32_t>(bytes.size()),
+      [&bytes](BYTE* data) { std::memcpy(data, bytes.data(), bytes.size()); }, stored.Get());
   if (FAILED(hr)) return hr;
   target = stored.Release();
   return hr;

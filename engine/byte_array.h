@@ -35,15 +35,22 @@ std::int64_t BytesTaken(SAFEARRAY& array, const void* data);
 // negative count or null bytes with a positive count (no array then).
 HRESULT BytesToVariant(const BYTE* bytes, std::int32_t count, VARIANT* variant);
 
-// Stores count bytes as a byte array in a VARIANT as BytesToVariant does:
-// BytesToVariant itself, or a stand-in that a test gives an engine.
-using ByteArrayStore = std::function<HRESULT(const BYTE* bytes, std::int32_t count, VARIANT* variant)>;
+// Writes the bytes of a new array to its data.
+using ByteWriter = std::function<void(BYTE* data)>;
+
+// BytesToVariant with count bytes that write puts in the new array's data,
+// called only for a positive count (so never on failure).
+HRESULT WriteByteArray(std::int32_t count, const ByteWriter& write, VARIANT* variant);
+
+// Stores count bytes as a byte array in a VARIANT as WriteByteArray does:
+// WriteByteArray itself, or a stand-in that a test gives an engine.
+using ByteArrayStore = std::function<HRESULT(std::int32_t count, const ByteWriter& write, VARIANT* variant)>;
 
 // Stores bytes through store into a VARIANT of its own and hands it to *out
 // only on success (the former value of *out is not released): store's
 // result. E_FAIL, *out untouched, for more bytes than a signed 32-bit count
 // holds; a null out raises HResultException(E_POINTER) after that check.
-HRESULT StoreByteString(const ByteString& bytes, VARIANT* out, const ByteArrayStore& store = BytesToVariant);
+HRESULT StoreByteString(const ByteString& bytes, VARIANT* out, const ByteArrayStore& store = WriteByteArray);
 
 // A copy of the bytes of the array that variant holds directly, from the
 // task allocator: BytesTaken of them. Null (count not written) for anything

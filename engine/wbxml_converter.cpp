@@ -6,7 +6,7 @@
 namespace kestrune {
 
 CWbxmlConverter::CWbxmlConverter(const DomDocumentFactory& createDocument, ByteArrayStore storeByteArray)
-    : m_storeByteArray(storeByteArray ? std::move(storeByteArray) : ByteArrayStore(BytesToVariant)) {
+    : m_storeByteArray(storeByteArray ? std::move(storeByteArray) : ByteArrayStore(WriteByteArray)) {
   try {
     m_pTagTable = std::make_unique<CTagTable>();
   } catch (...) {

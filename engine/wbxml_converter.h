@@ -19,8 +19,8 @@ class CWbxmlConverter {
  public:
   // A document from createDocument; a null result leaves the engine without one.
   // The request builders store their byte arrays with storeByteArray (an
-  // empty one stands for BytesToVariant).
-  explicit CWbxmlConverter(const DomDocumentFactory& createDocument, ByteArrayStore storeByteArray = BytesToVariant);
+  // empty one stands for WriteByteArray).
+  explicit CWbxmlConverter(const DomDocumentFactory& createDocument, ByteArrayStore storeByteArray = WriteByteArray);
   ~CWbxmlConverter();
   CWbxmlConverter(const CWbxmlConverter&) = delete;
   CWbxmlConverter& operator=(const CWbxmlConverter&) = delete;
@@ -41,11 +41,13 @@ class CWbxmlConverter {
   // in document order at path (element names from the encoded node, joined
   // by "/"), which is the element SelectSingleNode(path) on that node
   // selects. offset: the position of its first filler byte in the result;
-  // kNone when no placeholder was written for such an element.
+  // kNone when no placeholder was written for such an element. written:
+  // the placeholders written for all Data elements, that one among them.
   struct PlaceholderSpot {
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     OleStringView path;
     std::size_t offset = kNone;
+    std::size_t written = 0;
   };
   // EncodeNode: the body bytes of node's subtree, every Data element a
   // placeholder of n filler bytes when n > 0. Raises the DOM error
@@ -122,7 +124,9 @@ class CWbxmlConverter {
   // or a payload it cannot carry, DISP_E_ARRAYISLOCKED for a locked payload
   // array, E_FAIL without a SID, and a failing DOM call's code unchanged; a
   // null pvarData raises E_POINTER too. On every failure *pvarData and
-  // *pvarWbxml are as they were.
+  // *pvarWbxml are as they were. A call with the text and ID of an earlier
+  // one builds its package from the bytes that call's encode kept around the
+  // chunk, without a load: the document then keeps what it held.
   static constexpr ULONG kSupplyDataAllowance = 256;  // header, tags, ID and caller's XML
   HRESULT BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG dwMaxObjSize,
                                  VARIANT* pvarData, VARIANT* pvarWbxml);
@@ -150,6 +154,10 @@ class CWbxmlConverter {
 
  // What the decoder keeps between calls, in xml_decoder.cpp.
   struct DecoderState;
+  // What SupplyData keeps of its last package, in packages/supply_data_memo.h;
+  // the builder that makes one gives the function that frees it.
+  struct SupplyDataMemo;
+  using SupplyDataMemoPtr = std::unique_ptr<SupplyDataMemo, void (*)(SupplyDataMemo*)>;
 
  private:
   HRESULT StreamToWbxml(DomContentStream& reader, OleStringView xml, ByteString& stream);
@@ -164,6 +172,7 @@ class CWbxmlConverter {
   DomDocumentPtr m_pDocument;
   ByteArrayStore m_storeByteArray;
   std::unique_ptr<DecoderState, DecoderStateDeleter> m_pDecoderState;
+  SupplyDataMemoPtr m_pSupplyDataMemo{nullptr, nullptr};
 };
 
 }  // namespace kestrune

@@ -105,6 +105,7 @@ class DomWalk final : public DomNodeVisitor {
     const bool wantsContent = m_writer.StartElement(node.NameKey(), [&node] { return node.NodeName(); });
     if (outer != kOffPath) m_matched = StepsMatchedBy(node, outer);
     if (!wantsContent) {
+      if (m_spot != nullptr) ++m_spot->written;
       if (m_matched == m_steps.size()) m_spot->offset = m_writer.PlaceholderOffset();
     } else {
       if (node.HasChildNodes()) {
@@ -167,7 +168,10 @@ ByteString Encode(CTagTable* table, DomNode* node, std::int32_t n, std::size_t r
     out.reserve(room);
     out.assign(prefix);
     if (node != nullptr) {
-      if (spot != nullptr) spot->offset = CWbxmlConverter::PlaceholderSpot::kNone;
+      if (spot != nullptr) {
+        spot->offset = CWbxmlConverter::PlaceholderSpot::kNone;
+        spot->written = 0;
+      }
       WbxmlBodyWriter writer(*table, n, out, WbxmlBodyWriter::UnknownNames::kRecordAtOnce);
       DomWalk(writer, spot, after).Visit(*node);
     }

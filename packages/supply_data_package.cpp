@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "packages/package_steps.h"
+#include "packages/supply_data_memo.h"
 #include "packages/supply_data_payload.h"
 #include "platform/automation_holders.h"
 
@@ -62,6 +63,25 @@ HRESULT FillPlaceholder(ByteString& package, const CWbxmlConverter::PlaceholderS
   return packages::CopyPayloadFront(payload, chunkSize, reinterpret_cast<BYTE*>(&package[chunkAt]));
 }
 
+// The package from the text: loaded, Data (and MoreData) added, encoded
+// and the chunk copied in; placeholders receives how many the encoder wrote.
+HRESULT EncodePackage(CWbxmlConverter& engine, OleStringView xml, ULONG dwID, bool split, const VARIANT& payload,
+                      std::int32_t chunkSize, ByteString& package, std::size_t& chunkAt, std::size_t& placeholders) {
+  const OleString text = packages::JoinText({OLESTR("<Vornal><Execute>"), packages::IdFragment(dwID),
+                                             OLESTR("<SupplyData>"), xml, OLESTR("</SupplyData></Execute></Vornal>")});
+  DomDocument* document = engine.PrepareDocument(text, nullptr);
+  if (document == nullptr) return E_FAIL;
+  HRESULT hr = AddDataElements(*document, split);
+  if (FAILED(hr)) return hr;
+  CWbxmlConverter::PlaceholderSpot spot;
+  spot.path = kSidDataPath;
+  hr = engine.EncodeDocument(*document, CWbxmlConverter::StreamRoot::kFirstChild, static_cast<std::size_t>(chunkSize),
+                             text.size(), package, &spot);
+  if (FAILED(hr)) return hr;
+  placeholders = spot.written;
+  return FillPlaceholder(package, spot, payload, chunkSize, chunkAt);
+}
+
 }  // namespace
 
 HRESULT CWbxmlConverter::BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG dwMaxObjSize,
@@ -79,29 +99,31 @@ HRESULT CWbxmlConverter::BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG 
   const bool split = size > limit;
   const std::int32_t chunkSize = split ? limit : size;
 
-  const OleString text =
-      packages::JoinText({OLESTR("<Vornal><Execute>"), packages::IdFragment(dwID), OLESTR("<SupplyData>"),
-                          ViewOf(bstrXml), OLESTR("</SupplyData></Execute></Vornal>")});
-  DomDocument* document = PrepareDocument(text, nullptr);
-  if (document == nullptr) return E_FAIL;
-  HRESULT hr = AddDataElements(*document, split);
-  if (FAILED(hr)) return hr;
-
-  ByteString package;
-  CWbxmlConverter::PlaceholderSpot spot;
-  spot.path = kSidDataPath;
-  hr = EncodeDocument(*document, StreamRoot::kFirstChild, static_cast<std::size_t>(chunkSize), text.size(), package,
-                      &spot);
-  if (FAILED(hr)) return hr;
-  std::size_t chunkAt = 0;
-  hr = FillPlaceholder(package, spot, data, chunkSize, chunkAt);
-  if (FAILED(hr)) return hr;
+  // The same text and ID give the same tree for the same shape, and so the
+  // same bytes around the chunk: those of an earlier package are reused.
+  const OleStringView xml = ViewOf(bstrXml);
+  const packages::SupplyDataMemo::Shape shape = packages::ShapeOf(split, chunkSize);
+  const packages::SupplyDataMemo::Around* kept = packages::KeptAround(m_pSupplyDataMemo, xml, dwID, shape);
   ScopedVariant stored;
-  const HRESULT result = StoreByteString(package, stored.Get(), m_storeByteArray);
+  const BYTE* sentBytes = nullptr;
+  ByteString package;
+  std::size_t chunkAt = 0;
+  std::size_t placeholders = 0;
+  HRESULT result = E_FAIL;
+  if (kept != nullptr) {
+    result = packages::StorePackageAround(*kept, data, chunkSize, m_storeByteArray, *stored.Get(), sentBytes);
+  } else {
+    const HRESULT hr = EncodePackage(*this, xml, dwID, split, data, chunkSize, package, chunkAt, placeholders);
+    if (FAILED(hr)) return hr;
+    result = StoreByteString(package, stored.Get(), m_storeByteArray);
+    sentBytes = reinterpret_cast<const BYTE*>(package.data()) + chunkAt;
+  }
   if (FAILED(result)) return result;
-  hr = packages::KeepRemainder(m_storeByteArray, data, size, chunkSize,
-                               reinterpret_cast<const BYTE*>(package.data()) + chunkAt);
+  const HRESULT hr = packages::KeepRemainder(m_storeByteArray, data, size, chunkSize, sentBytes);
   if (FAILED(hr)) return hr;
+  if (kept == nullptr) {
+    packages::KeepAround(m_pSupplyDataMemo, xml, dwID, shape, package, chunkAt, chunkSize, placeholders <= 1);
+  }
   wbxml = stored.Release();
   return result;
 }

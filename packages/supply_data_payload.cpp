@@ -41,7 +41,9 @@ HRESULT ReplaceWithRemainder(const ByteArrayStore& store, VARIANT& payload, std:
   {
     SafeArrayDataAccess access(ArrayHeldBy(payload));
     if (!access.Ok() || access.Data() == nullptr) return E_FAIL;
-    const HRESULT hr = store(access.Data() + sent, rest, remainder.Get());
+    const BYTE* const from = access.Data() + sent;
+    const HRESULT hr = store(
+        rest, [from, rest](BYTE* data) { std::memcpy(data, from, static_cast<std::size_t>(rest)); }, remainder.Get());
     if (FAILED(hr)) return hr;
   }
   const HRESULT hr = VariantClear(&payload);

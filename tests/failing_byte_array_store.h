@@ -9,10 +9,10 @@ namespace kestrune::test {
 
 // The first `succeeding` stores work; every later one fails with E_FAIL.
 inline ByteArrayStore FailingByteArrayStore(int succeeding) {
-  return [remaining = succeeding](const BYTE* bytes, std::int32_t count, VARIANT* out) mutable {
+  return [remaining = succeeding](std::int32_t count, const ByteWriter& write, VARIANT* out) mutable {
     if (remaining == 0) return E_FAIL;
     --remaining;
-    return BytesToVariant(bytes, count, out);
+    return WriteByteArray(count, write, out);
   };
 }
 

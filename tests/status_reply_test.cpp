@@ -13,6 +13,7 @@
 #include "engine/wbxml_converter.h"
 #include "packages/decimal_text.h"
 #include "platform/errors.h"
+#include "tests/counting_dom.h"
 #include "tests/fault_injecting_dom.h"
 #include "tests/test_support.h"
 
@@ -433,29 +434,12 @@ TEST_P(SequenceTable, OneCallGivesWhatTheFourStepsGive) {
 
 INSTANTIATE_TEST_SUITE_P(StatusReply, SequenceTable, testing::ValuesIn(kSequenceCases), test::CaseName());
 
-// The target's document, counting its loads.
-class CountingDocument : public DomDocument {
- public:
-  explicit CountingDocument(int& loads) : m_inner(CreatePlatformDomDocument()), m_loads(loads) {}
-  bool LoadXml(OleStringView text) override {
-    ++m_loads;
-    return m_inner->LoadXml(text);
-  }
-  DomNodePtr FirstChild() override { return m_inner->FirstChild(); }
-  DomNodePtr DocumentElement() override { return m_inner->DocumentElement(); }
-  DomNodePtr CreateElement(OleStringView name) override { return m_inner->CreateElement(name); }
-
- private:
-  DomDocumentPtr m_inner;
-  int& m_loads;
-};
-
 // A reply that leaves the stack as it was is loaded once; one that leaves
 // names open is loaded by ReadTaskId again.
 TEST(StatusReply, OneCallLoadsABalancedReplyOnce) {
   for (const auto& [reply, loads] : {std::pair{kWithPayload, 1}, std::pair{kMirrorReply, 2}}) {
     int counted = 0;
-    CWbxmlConverter engine([&counted] { return std::make_unique<CountingDocument>(counted); });
+    CWbxmlConverter engine([&counted] { return std::make_unique<test::CountingDocument>(counted); });
     ULONG id = kUnwritten;
     ULONG value = kUnwritten;
     UniqueBstr xml;

@@ -8,6 +8,7 @@
 #include "dom_backends/platform_dom_document.h"
 #include "engine/wbxml_converter.h"
 #include "platform/errors.h"
+#include "tests/counting_dom.h"
 #include "tests/failing_byte_array_store.h"
 #include "tests/fault_injecting_dom.h"
 #include "tests/test_support.h"
@@ -301,6 +302,152 @@ TEST(SupplyDataPackage, WholeBlockAndWindowedCallsGiveTheSamePackages) {
   EXPECT_EQ(SendAll(payload, 356, true), whole);
 }
 
+// A call on an engine that has run other calls before gives what the same
+// call gives on a fresh engine.
+enum class Step { kSupply, kSupplyLocked, kConvert, kExecute, kDecode };
+
+struct SeriesStep {
+  Step step;
+  std::string xml;
+  ULONG id = 3;
+  ULONG maxObjSize = 259;
+  std::size_t payloadSize = 5;  // 0: VT_EMPTY
+};
+
+struct SeriesCase {
+  const char* name;
+  std::vector<SeriesStep> steps;
+};
+
+SeriesStep Supply(std::string xml, ULONG id, ULONG maxObjSize, std::size_t payloadSize) {
+  return {Step::kSupply, std::move(xml), id, maxObjSize, payloadSize};
+}
+
+// A SID whose text is count digits, the last one given.
+std::string LongSid(std::size_t count, char last) { return "<SID>" + std::string(count - 1, '7') + last + "</SID>"; }
+
+const SeriesCase kSeriesCases[] = {
+    {"SameTextAgain",
+     {Supply("<SID>7</SID>", 3, 259, 5), Supply("<SID>7</SID>", 3, 259, 5), Supply("<SID>7</SID>", 3, 259, 2),
+      Supply("<SID>7</SID>", 3, 259, 3), Supply("<SID>7</SID>", 3, 259, 4)}},
+    {"ChangedText",
+     {Supply("<SID>7</SID>", 3, 259, 5), Supply("<SID>8</SID>", 3, 259, 5), Supply("<SID>7</SID>", 3, 259, 5),
+      Supply("<SID>7</SID><Name/>", 3, 259, 5), Supply("<SID>7</SID>", 3, 259, 5)}},
+    {"ChangedId",
+     {Supply("<SID>7</SID>", 3, 259, 5), Supply("<SID>7</SID>", 4, 259, 5), Supply("<SID>7</SID>", 0, 259, 5),
+      Supply("<SID>7</SID>", 10, 259, 5), Supply("<SID>7</SID>", 3, 259, 5)}},
+    {"ChangedMaxObjSize",
+     {Supply("<SID>7</SID>", 3, 259, 300), Supply("<SID>7</SID>", 3, 384, 300), Supply("<SID>7</SID>", 3, 456, 300),
+      Supply("<SID>7</SID>", 3, 20000, 17000), Supply("<SID>7</SID>", 3, 259, 300)}},
+    {"SplitThenWholeThenEmpty",
+     {Supply("<SID>7</SID>", 3, 259, 5), Supply("<SID>7</SID>", 3, 259, 3), Supply("<SID>7</SID>", 3, 259, 0),
+      Supply("<SID>7</SID>", 3, 259, 4), Supply("<SID>7</SID>", 3, 259, 0), Supply("<SID>7</SID>", 3, 259, 1)}},
+    {"CallersDataElement",
+     {Supply("<SID><Data/>7</SID>", 3, 259, 5), Supply("<SID><Data/>7</SID>", 3, 259, 2),
+      Supply("<SID><Data/>7</SID>", 3, 300, 5), Supply("<SID><Data/>7</SID>", 3, 259, 5)}},
+    // Every Data element gets a placeholder of the chunk's size.
+    {"OtherDataElementsFollowTheChunkSize",
+     {Supply("<Name><Data/></Name><SID>7</SID>", 3, 259, 5), Supply("<Name><Data/></Name><SID>7</SID>", 3, 400, 200),
+      Supply("<Name><Data/></Name><SID>7</SID>", 3, 259, 5), Supply("<SID>7</SID><Name><Data/></Name>", 3, 259, 2),
+      Supply("<SID>7</SID><Name><Data/></Name>", 3, 259, 1), Supply("<SID>7</SID><Name><Data/></Name>", 3, 259, 0)}},
+    {"FailingCallsBetween",
+     {Supply("<SID>7</SID>", 3, 259, 5), {Step::kSupplyLocked, "<SID>7</SID>", 3, 259, 5},
+      Supply("<SID>7</SID>", 3, 259, 5), Supply("<SID>7</SID>", 3, 256, 5), Supply("<SID>7</SID>", 3, 259, 5),
+      Supply("<SID>7", 3, 259, 5), Supply("<SID>7</SID>", 3, 259, 5), Supply("<Name>7</Name>", 3, 259, 5),
+      Supply("<SID>7</SID>", 3, 259, 5), Supply("<SID>7<Data></Data></SID>", 3, 259, 5),
+      Supply("<SID>7</SID>", 3, 259, 5)}},
+    {"OtherOperationsBetween",
+     {Supply("<SID>7<Odd/></SID>", 3, 259, 5), {Step::kConvert, "<Vornal><Other>1</Other></Vornal>"},
+      Supply("<SID>7<Odd/></SID>", 3, 259, 5), {Step::kExecute, "<Odd>2</Odd>"},
+      Supply("<SID>7<Odd/></SID>", 3, 259, 5), {Step::kDecode, "02 81 0F 6A 00 40 01"},
+      Supply("<SID>7<Odd/></SID>", 3, 259, 5), Supply("<SID>7<Odd/></SID>", 3, 259, 2)}},
+    // Texts that differ in their last unit only, one small enough to be
+    // kept between calls and one too large.
+    {"LongTextsChangedAtTheEnd",
+     {Supply(LongSid(60000, '7'), 3, 259, 5), Supply(LongSid(60000, '8'), 3, 259, 5),
+      Supply(LongSid(60000, '8'), 3, 259, 5), Supply(LongSid(150000, '7'), 3, 259, 5),
+      Supply(LongSid(150000, '8'), 3, 259, 5), Supply(LongSid(150000, '8'), 3, 259, 5)}},
+};
+
+// What a step shows: its result, the package and the bytes handed back.
+struct StepOutcome {
+  HRESULT hr;
+  std::string package;
+  std::string data;
+};
+
+StepOutcome RunStep(CWbxmlConverter& engine, const SeriesStep& s, std::size_t index) {
+  ScopedVariant out;
+  out.Get()->vt = VT_I4;
+  out.Get()->lVal = 77;
+  const UniqueBstr xml = Bstr(s.xml);
+  switch (s.step) {
+    case Step::kConvert: return {engine.XmlToWbxml(xml.Get(), out.Get()), {}, {}};
+    case Step::kExecute: return {engine.BuildExecutePackage(xml.Get(), out.Get()), {}, {}};
+    case Step::kDecode: {
+      const ByteString bytes = Hex(s.xml);
+      UniqueBstr text;
+      return {engine.WbxmlToXml(test::Data(bytes), static_cast<std::int32_t>(bytes.size()), nullptr, text.Out()), {}, {}};
+    }
+    case Step::kSupply:
+    case Step::kSupplyLocked: break;
+  }
+  // Each call carries bytes of its own.
+  const ByteString payload = Payload(s.payloadSize + index).substr(index);
+  ScopedVariant data;
+  if (s.payloadSize > 0) SetBytes(data.Get(), payload);
+  const bool locked = s.step == Step::kSupplyLocked;
+  if (locked) SafeArrayLock(data.Ref().parray);
+  const HRESULT hr = engine.BuildSupplyDataPackage(xml.Get(), s.id, s.maxObjSize, data.Get(), out.Get());
+  if (locked) SafeArrayUnlock(data.Ref().parray);
+  const std::string package = out.Ref().vt == VT_I4 ? "unwritten" : ToHex(BytesOf(out.Ref()));
+  const std::string handedBack = data.Ref().vt == VT_EMPTY ? "empty" : ToHex(BytesOf(data.Ref()));
+  return {hr, package, handedBack};
+}
+
+class SeriesTable : public testing::TestWithParam<SeriesCase> {};
+
+TEST_P(SeriesTable, EachCallGivesWhatAFreshEngineGives) {
+  CWbxmlConverter engine(CreatePlatformDomDocument);
+  const std::vector<SeriesStep>& steps = GetParam().steps;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const StepOutcome got = RunStep(engine, steps[i], i);
+    if (steps[i].step != Step::kSupply && steps[i].step != Step::kSupplyLocked) continue;
+    CWbxmlConverter fresh(CreatePlatformDomDocument);
+    const StepOutcome expected = RunStep(fresh, steps[i], i);
+    EXPECT_EQ(got.hr, expected.hr) << "call " << i;
+    EXPECT_EQ(got.package, expected.package) << "call " << i;
+    EXPECT_EQ(got.data, expected.data) << "call " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SupplyData, SeriesTable, testing::ValuesIn(kSeriesCases), test::CaseName());
+
+// A call with the text and ID of the one before builds its package from
+// what that one encoded; another text, ID or shape of package loads again,
+// and so does a text too long to be kept.
+TEST(SupplyDataPackage, RepeatedCallsLoadOncePerTextIdAndShape) {
+  int loads = 0;
+  CWbxmlConverter engine([&loads] { return std::make_unique<test::CountingDocument>(loads); });
+  const struct {
+    std::string xml;
+    ULONG id;
+    std::size_t payloadSize;
+    int loads;  // counted after the call
+  } calls[] = {
+      {"<SID>7</SID>", 3, 5, 1}, {"<SID>7</SID>", 3, 4, 1}, {"<SID>7</SID>", 3, 3, 2}, {"<SID>7</SID>", 3, 2, 2},
+      {"<SID>7</SID>", 3, 0, 3}, {"<SID>7</SID>", 3, 5, 3}, {"<SID>7</SID>", 4, 5, 4}, {"<SID>7</SID>", 3, 5, 5},
+      {"<SID>8</SID>", 3, 5, 6}, {"<SID>8</SID>", 3, 5, 6}, {LongSid(60000, '7'), 3, 5, 7},
+      {LongSid(60000, '7'), 3, 5, 7}, {LongSid(150000, '7'), 3, 5, 8}, {LongSid(150000, '7'), 3, 5, 9},
+  };
+  for (const auto& call : calls) {
+    ScopedVariant data;
+    if (call.payloadSize > 0) SetBytes(data.Get(), Payload(call.payloadSize));
+    EXPECT_EQ(Supply(engine, call.xml.c_str(), call.id, 259, data.Get()).hr, S_FALSE);
+    EXPECT_EQ(loads, call.loads) << call.xml.substr(0, 20) << " " << call.id << " " << call.payloadSize;
+  }
+}
+
 // What the caller passed, to compare against after a failed build.
 struct CallersData {
   VARTYPE vt;
@@ -380,7 +527,7 @@ TEST_P(LateFaultTable, LosesNothing) {
   GetParam().fault(*faults);
   const int stores = GetParam().workingStores;
   CWbxmlConverter engine(test::FaultInjectingDocuments(faults),
-                         stores >= 0 ? test::FailingByteArrayStore(stores) : ByteArrayStore(BytesToVariant));
+                         stores >= 0 ? test::FailingByteArrayStore(stores) : ByteArrayStore(WriteByteArray));
   ScopedVariant data;
   SetBytes(data.Get(), Hex("AA BB CC DD EE"));
   const CallersData before = Snapshot(data.Ref());
@@ -450,6 +597,27 @@ TEST(SupplyDataPackage, RemainderNotStoredRestoresTheCallersBytes) {
     wbxml.vt = VT_I4;
     wbxml.lVal = 77;
     EXPECT_EQ(engine.BuildSupplyDataPackage(Bstr("<SID>7</SID>").Get(), 3, 259, data.Get(), &wbxml), E_FAIL);
+    ExpectUntouched(data.Ref(), before, wbxml);
+  }
+}
+
+// A package built from what an earlier call kept fails as a fresh one does.
+TEST(SupplyDataPackage, StoresFailingAfterAnEarlierCallLoseNothing) {
+  for (const LONG lowerBound : {0, 5}) {
+    // The first call stores its package; then the package (lower bound 0,
+    // whose array shrinks in place) or the remainder (5) is not stored.
+    CWbxmlConverter engine(CreatePlatformDomDocument, test::FailingByteArrayStore(lowerBound == 0 ? 1 : 2));
+    ScopedVariant first;
+    SetBytes(first.Get(), Hex("11 22 33 44 55"));
+    ASSERT_EQ(Supply(engine, "<SID>7</SID>", 3, 259, first.Get()).hr, S_FALSE);
+    ScopedVariant data;
+    SetArray(data.Get(), VT_UI1, lowerBound, 5, Hex("AA BB CC DD EE"));
+    const CallersData before = Snapshot(data.Ref());
+    VARIANT wbxml;
+    wbxml.vt = VT_I4;
+    wbxml.lVal = 77;
+    EXPECT_EQ(engine.BuildSupplyDataPackage(Bstr("<SID>7</SID>").Get(), 3, 259, data.Get(), &wbxml), E_FAIL)
+        << lowerBound;
     ExpectUntouched(data.Ref(), before, wbxml);
   }
 }
