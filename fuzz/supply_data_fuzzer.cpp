@@ -2,7 +2,10 @@
 // by the input, called again with the remainder for a few rounds. On success
 // the package carries the chunk and pvarData holds exactly the remainder; on
 // failure pvarData holds exactly what the caller passed and pvarWbxml is not
-// written; after a failure the engine still builds a good package.
+// written; after a failure the engine still builds a good package. The first
+// call of each shape of package (no chunk, whole payload, split) is made a
+// second time with the same payload, which may build from the package the
+// first one kept: the same package and remainder.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -121,17 +124,49 @@ bool CarriesChunk(const ByteString& package, const ByteString& chunk) {
   return package.find(framed) != ByteString::npos;
 }
 
+// A copy of what the caller passed, as ChoosePayload makes it.
+void CopyPassed(const Passed& passed, VARIANT* data) {
+  if (passed.vt == (VT_ARRAY | VT_UI1)) {
+    BytesToVariant(reinterpret_cast<const BYTE*>(passed.bytes.data()), static_cast<std::int32_t>(passed.bytes.size()),
+                   data);
+  } else {
+    data->vt = passed.vt;
+    data->lVal = passed.lVal;
+  }
+}
+
+// A call's result, its exception taken as the interface method reports it.
+HRESULT Supply(CWbxmlConverter& engine, BSTR xml, ULONG id, ULONG maxObjSize, VARIANT* data, VARIANT* package) {
+  try {
+    return engine.BuildSupplyDataPackage(xml, id, maxObjSize, data, package);
+  } catch (const HResultException&) {
+    return E_CAUGHT_EXCEPTION;
+  }
+}
+
+// The call made again with the same payload gives the same package and
+// leaves the same remainder (data: what the first call left).
+void ExpectSameAgain(CWbxmlConverter& engine, BSTR xml, ULONG id, ULONG maxObjSize, const Passed& passed,
+                     const ByteString& stream, const VARIANT& data) {
+  ScopedVariant again;
+  CopyPassed(passed, again.Get());
+  ScopedVariant package;
+  KESTRUNE_FUZZ_CHECK(Supply(engine, xml, id, maxObjSize, again.Get(), package.Get()) == S_FALSE);
+  ByteString repeated;
+  KESTRUNE_FUZZ_CHECK(BytesOf(package.Ref(), &repeated) && repeated == stream);
+  KESTRUNE_FUZZ_CHECK(Holds(again.Ref(), Snapshot(data)));
+}
+
+// The shapes of package a builder can keep apart.
+enum class Shape { kNone, kNoChunk, kWhole, kSplit };
+
 // One call; false when the build failed (after checking the failure).
-bool SupplyOnce(CWbxmlConverter& engine, BSTR xml, ULONG id, ULONG maxObjSize, VARIANT* data) {
+// lastShape: the shape of the input's last package, updated.
+bool SupplyOnce(CWbxmlConverter& engine, BSTR xml, ULONG id, ULONG maxObjSize, VARIANT* data, Shape& lastShape) {
   const Passed passed = Snapshot(*data);
   const std::int64_t length = static_cast<std::int64_t>(passed.bytes.size());
   VARIANT package = Sentinel();
-  HRESULT hr = E_FAIL;
-  try {
-    hr = engine.BuildSupplyDataPackage(xml, id, maxObjSize, data, &package);
-  } catch (const HResultException&) {
-    hr = E_CAUGHT_EXCEPTION;
-  }
+  const HRESULT hr = Supply(engine, xml, id, maxObjSize, data, &package);
   const std::int64_t n = ChunkLimit(maxObjSize);
   if (n < 0 || (n == 0 && length > 0)) KESTRUNE_FUZZ_CHECK(hr == E_INVALIDARG);
   if (hr != S_FALSE) {
@@ -154,7 +189,19 @@ bool SupplyOnce(CWbxmlConverter& engine, BSTR xml, ULONG id, ULONG maxObjSize, V
   } else {
     KESTRUNE_FUZZ_CHECK(data->vt == VT_EMPTY);
   }
+  const Shape shape = length == 0 ? Shape::kNoChunk : length > n ? Shape::kSplit : Shape::kWhole;
+  if (shape != lastShape) ExpectSameAgain(engine, xml, id, maxObjSize, passed, stream, *data);
+  lastShape = shape;
   return true;
+}
+
+// A good call for another text and ID, so that every input starts with the
+// same package kept.
+void KeepFixedPackage(CWbxmlConverter& engine) {
+  static const UniqueBstr xml = UniqueBstr::Copy(OLESTR("<SID>0</SID>"));
+  ScopedVariant data;
+  ScopedVariant package;
+  KESTRUNE_FUZZ_CHECK(engine.BuildSupplyDataPackage(xml.Get(), 0, 300, data.Get(), package.Get()) == S_FALSE);
 }
 
 // The first call of the worked example: task 3, <SID>7</SID>, n = 3.
@@ -189,10 +236,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   ScopedVariant data;
   fuzz::ChoosePayload(input, fuzz::PayloadLimit(maxObjSize), data.Get());
   bool built = true;
+  fuzz::Shape lastShape = fuzz::Shape::kNone;
   for (int call = 0; built && call < fuzz::kMaxCalls; ++call) {
-    built = fuzz::SupplyOnce(engine, xml.Get(), id, maxObjSize, data.Get());
+    built = fuzz::SupplyOnce(engine, xml.Get(), id, maxObjSize, data.Get(), lastShape);
     if (data.Ref().vt == VT_EMPTY) break;
   }
   if (!built) fuzz::ExpectWorkedPackage(engine);
+  fuzz::KeepFixedPackage(engine);
   return 0;
 }
