@@ -117,6 +117,7 @@ class StreamDecoder {
   // value), or when an element would be opened with kMaxOpenElements names
   // open.
   bool Scan(const BYTE* bytes, std::size_t size) {
+    m_end = bytes + size;
     Cursor out = m_text.Open();
     bool decoded = true;
     for (std::size_t at = 0; at < size && decoded;) {
@@ -195,7 +196,7 @@ class StreamDecoder {
       m_payloadSize = static_cast<std::int32_t>(content.size);
       m_dataFlag = false;
     } else {
-      xml::WriteEscaped(content.data, content.size, m_text, out);
+      xml::WriteEscaped(content.data, content.size, static_cast<std::size_t>(m_end - content.data), m_text, out);
     }
   }
 
@@ -208,6 +209,8 @@ class StreamDecoder {
   bool m_dataFlag = false;
   const BYTE* m_payload = nullptr;
   std::int32_t m_payloadSize = 0;
+  // The end of the stream Scan reads: texts are followed by readable bytes up to it.
+  const BYTE* m_end = nullptr;
 };
 
 // A new BSTR holding utf8 in UTF-16.
@@ -278,7 +281,7 @@ std::string CWbxmlConverter::EscapeXmlText(const BYTE* bytes, std::int32_t start
   const auto size = static_cast<std::size_t>(count);
   TextBuffer text(size + xml::kBlock + xml::kEntityCopy);
   Cursor out = text.Open();
-  xml::WriteEscaped(bytes + start, size, text, out);
+  xml::WriteEscaped(bytes + start, size, size, text, out);
   text.Close(out);
   return std::string(text.View());
 }

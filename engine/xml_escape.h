@@ -4,6 +4,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -68,17 +69,23 @@ inline std::size_t EscapeStep(const char* from, std::size_t count, char* out, ch
 }
 
 // Writes count bytes at the cursor with the texts of kEntities in place of
-// the bytes they stand for.
-inline void WriteEscaped(const BYTE* bytes, std::size_t count, TextBuffer& buffer, TextBuffer::Cursor& cursor) {
-  const char* p = reinterpret_cast<const char*>(bytes);
-  const char* const end = p + count;
-  while (static_cast<std::size_t>(end - p) >= kBlock) {
+// the bytes they stand for. readable (at least count) bytes at bytes may be
+// read: a step reads a whole block where one is readable, and the tail
+// beyond that comes from a padded copy.
+inline void WriteEscaped(const BYTE* bytes, std::size_t count, std::size_t readable, TextBuffer& buffer,
+                         TextBuffer::Cursor& cursor) {
+  const char* const text = reinterpret_cast<const char*>(bytes);
+  const char* const end = text + count;
+  // Blocks are read in place while a whole one is readable.
+  std::size_t at = 0;
+  while (at < count && readable - at >= kBlock) {
     buffer.Reserve(cursor, kBlock + kEntityCopy);
-    p += EscapeStep(p, kBlock, cursor.at, cursor.at);
+    at += EscapeStep(text + at, std::min(kBlock, count - at), cursor.at, cursor.at);
   }
+  const char* p = text + at;
   if (p == end) return;
-  // The tail, from a padded copy, so that nothing past the text is read:
-  // each step reads a block from where the last one stopped.
+  // Each step reads a block from where the last one stopped, so that
+  // nothing past what is readable is read.
   char tail[2 * kBlock] = {};
   std::memcpy(tail, p, static_cast<std::size_t>(end - p));
   for (const char* t = tail; p < end;) {

@@ -464,6 +464,33 @@ TEST(DecoderEscaping, RunsOfSpecialBytesAcrossBlockEdges) {
   }
 }
 
+// A text is escaped by reading whole blocks where the stream goes on past
+// it: the special bytes that follow it (here a Data payload of them) are not
+// part of it.
+TEST(DecoderEscaping, SpecialBytesAfterATextAreNotTaken) {
+  CWbxmlConverter engine(CreatePlatformDomDocument);
+  ByteString payload;
+  for (int i = 0; i < 4; ++i) {
+    for (const SpecialByte& special : kSpecialBytes) payload += special.byte;
+  }
+  const ByteString data = Hex("4C C3") + wbxml::AppendMbUInt32(static_cast<std::int32_t>(payload.size())) + payload +
+                          Hex("01");
+  const OleString dataXml = Decode(engine, Stream(ToHex(data))).text;
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (const bool special : {false, true}) {
+      SCOPED_TRACE(testing::Message() << length << (special ? " bytes ending in &" : " bytes"));
+      ByteString text(length, 'a');
+      if (special) text.back() = '&';
+      const OleString alone = Decode(engine, ValueStream(text)).text;
+      ScopedVariant out;
+      const Decoded decoded = Decode(engine, ValueStream(text) + data, out.Get());
+      EXPECT_EQ(decoded.hr, S_OK);
+      EXPECT_EQ(decoded.text, alone + dataXml);
+      EXPECT_EQ(BytesOf(out.Ref()), payload);
+    }
+  }
+}
+
 // What the engine keeps from call to call: the tags of each token and the
 // text buffer.
 
