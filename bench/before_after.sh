@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Usage: bench/before_after.sh AFTER_TREE [ROUNDS]
+# Usage: bench/before_after.sh BEFORE_TREE [ROUNDS]
 # Builds kestrune_bench and path_timing for Linux (preset bench) and
-# path_timing for Windows (preset windows-bench) from this tree ("before")
-# and from AFTER_TREE ("after"), each in a folder of its own under
-# build/before-after; then runs each program of the two trees one after the
-# other ROUNDS times (default 3; the tree that goes first alternates), and
-# prints markdown tables: each benchmark's median time before and after, the
+# path_timing for Windows (preset windows-bench) from BEFORE_TREE ("before",
+# for example a worktree of an earlier commit) and from this tree ("after"),
+# each in a folder of its own under build/before-after; then runs each
+# program of the two trees one after the other ROUNDS times (default 3; the
+# tree that goes first alternates), and prints markdown tables: each benchmark's median time before and after, the
 # targets of kestrune_bench before and after, and path_timing's Wine against
 # Linux targets before and after. The report is also kept in
 # build/before-after/report.md, the raw outputs in build/before-after/timings.
@@ -14,16 +14,16 @@
 # name: kestrune_bench takes it as a regular expression, path_timing as
 # text). JOBS sets the build's parallelism (default 6).
 set -euo pipefail
-before=$(cd "$(dirname "$0")/.." && pwd)
+after=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -f "$1/bench/path_timing.cpp" ]; then
-  echo "usage: $0 AFTER_TREE [ROUNDS]  (AFTER_TREE: a source tree with bench/path_timing.cpp)" >&2
+  echo "usage: $0 BEFORE_TREE [ROUNDS]  (BEFORE_TREE: a source tree with bench/path_timing.cpp)" >&2
   exit 2
 fi
-after=$(cd "$1" && pwd)
+before=$(cd "$1" && pwd)
 rounds=${2:-3}
 jobs=${JOBS:-6}
 filter=${FILTER:-}
-root=$before/build/before-after
+root=$after/build/before-after
 timings=$root/timings
 started=$(date +%s)
 
@@ -44,17 +44,9 @@ for side in before after; do
   done
 done
 
-# One prefix for both Windows builds, one server kept up between the runs,
-# its services started with stdio on /dev/null rather than on the timings' files.
-export WINEPREFIX=$root/wineprefix WINEDEBUG=-all
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  "$wine" wineboot -i </dev/null >/dev/null 2>&1
-fi
-"$wineserver" -p </dev/null >/dev/null 2>&1 || true
-trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
+# One prefix for both Windows builds, one server kept up between the runs.
+. "$after/bench/wine_server.sh"
+start_wine_server "$root/wineprefix"
 for side in before after; do
   "$wine" "$root/$side-windows-bench/bench/path_timing.exe" --filter - </dev/null >/dev/null 2>&1
 done

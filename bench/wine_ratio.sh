@@ -15,17 +15,8 @@ for preset in bench windows-bench; do
 done
 
 build=$PWD/build/windows-bench
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  "$wine" wineboot -i </dev/null >/dev/null 2>&1
-fi
-# A server that stays up between the rounds (one already running will do),
-# its services started with stdio on /dev/null rather than on the timings' files.
-"$wineserver" -p </dev/null >/dev/null 2>&1 || true
-trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
+. bench/wine_server.sh
+start_wine_server "$build/wineprefix"
 "$wine" "$build/bench/path_timing.exe" --filter - </dev/null >/dev/null 2>&1
 
 timings=$build/timings
