@@ -185,11 +185,17 @@ ByteString Encode(CTagTable* table, DomNode* node, std::int32_t n, std::size_t r
 // so the buffer grows no more.
 std::size_t PlaceholderRoom(std::int32_t n) { return n > 0 ? static_cast<std::size_t>(n) + kPlaceholderSlack : 0; }
 
-// The text that a load parses: xml with a leading byte order mark passed
-// over, up to its first NUL, the content of the first "<Data>" ... "</Data>"
-// cut out into *content (joined holding what is left); none when it must
-// not load.
-std::optional<OleStringView> LoadText(OleStringView xml, OleString* content, OleString& joined) {
+// The text that a load parses, and the content cut out of it.
+struct TextToLoad {
+  OleStringView text;
+  std::optional<OleStringView> content;
+};
+
+// xml with a leading byte order mark passed over, up to its first NUL, the
+// content of the first "<Data>" ... "</Data>" cut out (a view of xml; joined
+// holds what is left); none when it must not load, or when it has such
+// content and cutAllowed is false.
+std::optional<TextToLoad> LoadText(OleStringView xml, bool cutAllowed, OleString& joined) {
   // A byte order mark that the caller left at the start is passed over.
   // A second one would be a character before the document element, which
   // no XML text may hold, though a parser could take it for the mark of
@@ -200,14 +206,13 @@ std::optional<OleStringView> LoadText(OleStringView xml, OleString* content, Ole
   }
   const TextMarks marks = ScanText(xml);
   xml = xml.substr(0, marks.length);
-  if (marks.open == OleStringView::npos || marks.close == OleStringView::npos) return xml;
+  if (marks.open == OleStringView::npos || marks.close == OleStringView::npos) return TextToLoad{xml, std::nullopt};
   const std::size_t contentStart = marks.open + kDataOpenTag.size();
   const std::size_t close = marks.close;
-  if (close < contentStart || content == nullptr) return std::nullopt;
-  content->assign(xml.substr(contentStart, close - contentStart));
+  if (close < contentStart || !cutAllowed) return std::nullopt;
   joined.reserve(contentStart + (xml.size() - close));
   joined.append(xml.substr(0, contentStart)).append(xml.substr(close));
-  return OleStringView(joined);
+  return TextToLoad{joined, xml.substr(contentStart, close - contentStart)};
 }
 
 }  // namespace
@@ -216,9 +221,11 @@ DomDocument* CWbxmlConverter::PrepareDocument(OleStringView xml, OleString* cont
   try {
     if (m_pDocument == nullptr) return nullptr;
     OleString joined;
-    const std::optional<OleStringView> text = LoadText(xml, content, joined);
+    const std::optional<TextToLoad> load = LoadText(xml, content != nullptr, joined);
+    if (!load) return nullptr;
+    if (load->content) content->assign(*load->content);
     // A failed load leaves the document usable for the next text.
-    return text && m_pDocument->LoadXml(*text) ? m_pDocument.get() : nullptr;
+    return m_pDocument->LoadXml(load->text) ? m_pDocument.get() : nullptr;
   } catch (...) {
     return nullptr;
   }
@@ -268,20 +275,18 @@ HRESULT CWbxmlConverter::XmlToWbxml(BSTR xml, VARIANT* out) {
 // or the load is E_FAIL, as PrepareDocument makes it; what the writer throws
 // leaves as it would leave EncodeDocument.
 HRESULT CWbxmlConverter::StreamToWbxml(DomContentStream& reader, OleStringView xml, ByteString& stream) {
-  OleString content;
   OleString joined;
-  std::optional<OleStringView> text;
+  std::optional<TextToLoad> load;
   try {
-    text = LoadText(xml, &content, joined);
+    load = LoadText(xml, true, joined);
   } catch (...) {
     return E_FAIL;
   }
-  if (!text) return E_FAIL;
-  if (content.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return E_FAIL;
-  const auto n = static_cast<std::int32_t>(content.size());
-  // Only its length counts.
-  content.clear();
-  content.shrink_to_fit();
+  if (!load) return E_FAIL;
+  // Only the cut content's length counts.
+  const std::size_t cut = load->content ? load->content->size() : 0;
+  if (cut > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return E_FAIL;
+  const auto n = static_cast<std::int32_t>(cut);
   try {
     stream.assign(reinterpret_cast<const char*>(wbxml::kHeader), wbxml::kHeaderSize);
     try {
@@ -290,7 +295,7 @@ HRESULT CWbxmlConverter::StreamToWbxml(DomContentStream& reader, OleStringView x
     } catch (const std::bad_alloc&) {
     }
     WbxmlBodyWriter writer(*m_pTagTable, n, stream, WbxmlBodyWriter::UnknownNames::kRecordOnCommit);
-    if (!reader.Stream(*text, writer)) return E_FAIL;
+    if (!reader.Stream(load->text, writer)) return E_FAIL;
     writer.Commit();
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/byte_array.h"
+#include "platform/automation_holders.h"
 #include "tools/exit_status.h"
 
 namespace kestrune::cli {
@@ -15,11 +16,8 @@ ByteString BytesOf(const VARIANT& variant) {
   const TaskMemBytes bytes = VariantToBytes(variant, &count);
   if (bytes) return ByteString(reinterpret_cast<const char*>(bytes.get()), static_cast<std::size_t>(count));
   SAFEARRAY* const array = ArrayHeldBy(variant);
-  void* data = nullptr;
-  if (array == nullptr || FAILED(SafeArrayAccessData(array, &data))) return ByteString();
-  const std::int64_t taken = BytesTaken(*array, data);
-  if (FAILED(SafeArrayUnaccessData(array))) throw CliError(ExitCode::kInternal, "cannot unlock a byte array");
-  if (taken > 0) throw std::bad_alloc();
+  const SafeArrayDataAccess access(array);
+  if (access.Ok() && BytesTaken(*array, access.Data()) > 0) throw std::bad_alloc();
   return ByteString();
 }
 

@@ -78,7 +78,7 @@ class Libxml2Document final : public DomDocument, public DomContentStream {
 
   DomContentStream* ContentStream() override { return this; }
 
-  // LoadXml's steps, but for the tree.
+  // LoadXml's checks, then the parse told to sink instead of building a tree.
   bool Stream(OleStringView text, DomContentSink& sink) override {
     try {
       const auto guarded = GuardedXmlText(text);
