@@ -84,7 +84,10 @@ std::optional<std::int64_t> ScriptWholeValue(const VARIANT& value) {
 
 namespace {
 
+// Non-finite values by their script names: printf's differ between C runtimes.
 std::string DoubleText(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   char text[32];
   std::snprintf(text, sizeof text, "%.15g", value);
   return text;
