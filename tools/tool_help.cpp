@@ -41,6 +41,7 @@ const std::vector<const Command*>& Commands() {
   static const std::vector<const Command*> commands = {
       &kEncodeCommand,    &kDecodeCommand,      &kDumpCommand,   &kExecuteCommand,
       &kGetStatusCommand, &kRequestDataCommand, &kSupplyCommand, &kStatusCommand,
+      &kReplyCommand,     &kReassembleCommand,
   };
   return commands;
 }
