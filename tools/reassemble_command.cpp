@@ -22,8 +22,9 @@ namespace {
 
 std::string BaseName(const std::string& path) { return std::filesystem::u8path(path).filename().u8string(); }
 
+// With '/' on every target, so messages name a package alike.
 std::string PackagePath(const std::filesystem::path& directory, std::uint64_t number) {
-  return (directory / std::filesystem::u8path(PackageName(number))).u8string();
+  return (directory / std::filesystem::u8path(PackageName(number))).generic_u8string();
 }
 
 // How many packages a directory holds: 000001.wbxml up to that number, with
