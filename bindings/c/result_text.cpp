@@ -17,7 +17,7 @@ constexpr ResultText kTexts[] = {
     {KESTRUNE_E_POINTER, "E_POINTER: a required pointer is null"},
     {KESTRUNE_E_INVALIDARG, "E_INVALIDARG: an argument is out of range or not valid UTF-8"},
     {KESTRUNE_E_OUTOFMEMORY, "E_OUTOFMEMORY: out of memory"},
-    {KESTRUNE_E_CAUGHT_EXCEPTION, "E_CAUGHT_EXCEPTION (0x80100010): an exception escaped the operation"},
+    {KESTRUNE_E_CAUGHT_EXCEPTION, "E_CAUGHT_EXCEPTION: an exception escaped the operation (0x80100010)"},
     {static_cast<kestrune_result>(0x8002000Du), "DISP_E_ARRAYISLOCKED: the array is locked"},
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/wbxml_converter.h"
 #include "kestrune/kestrune_c.h"
+#include "platform/apartment.h"
 #include "platform/critical_section_scope.h"
 #include "platform/errors.h"
 #include "platform/sync.h"
@@ -22,6 +23,9 @@ struct Outcome {
 }  // namespace kestrune::capi
 
 struct kestrune_session {
+  // The calling threads need no COM of their own: the parser's objects live
+  // in the process's multithreaded apartment, kept while the engine lives.
+  kestrune::platform::MultithreadedApartmentUse apartment;
   // Null when the engine could not be made: every operation fails then.
   std::unique_ptr<kestrune::CWbxmlConverter> engine;
   kestrune::platform::CriticalSection turn;
