@@ -57,7 +57,7 @@ _result = ctypes.c_int32
 _session = ctypes.c_void_p
 _out_buffer = ctypes.POINTER(ctypes.c_void_p)
 _out_size = ctypes.POINTER(ctypes.c_size_t)
-_text = ctypes.c_char_p
+_text = ctypes.c_void_p
 _bytes = ctypes.c_void_p
 
 _PROTOTYPES = {

@@ -32,11 +32,47 @@ class StatusReply:
     data: bytes
 
 
-def _text_argument(name: str, value: object) -> bytes:
+class _Utf8Text:
+    """A str's UTF-8 form as the library takes it: address and size.
+
+    CPython keeps a str's UTF-8 form with the str (an ASCII str is its own),
+    so that a large text is not copied into a new block on every call (a
+    fresh block of megabytes costs the allocator more than the copy). The
+    str must outlive the call; keep holds it.
+    """
+
+    __slots__ = ("address", "size", "keep")
+
+    def __init__(self, text: str) -> None:
+        self.keep: object = text
+        if _as_utf8 is None:
+            encoded = text.encode("utf-8")
+            self.keep = encoded
+            self.address = ctypes.cast(ctypes.c_char_p(encoded), ctypes.c_void_p).value
+            self.size = len(encoded)
+            return
+        size = ctypes.c_ssize_t()
+        self.address = _as_utf8(text, ctypes.byref(size))
+        self.size = size.value
+
+
+def _utf8_function() -> Optional[Callable[..., int]]:
+    # Not every Python has CPython's C API.
+    function = getattr(getattr(ctypes, "pythonapi", None), "PyUnicode_AsUTF8AndSize", None)
+    if function is not None:
+        function.restype = ctypes.c_void_p
+        function.argtypes = [ctypes.py_object, ctypes.POINTER(ctypes.c_ssize_t)]
+    return function
+
+
+_as_utf8 = _utf8_function()
+
+
+def _text_argument(name: str, value: object) -> _Utf8Text:
     if not isinstance(value, str):
         raise TypeError(f"{name} must be str, not {type(value).__name__}")
     # A lone surrogate raises UnicodeEncodeError, a ValueError.
-    return value.encode("utf-8")
+    return _Utf8Text(value)
 
 
 def _uint32_argument(name: str, value: object) -> int:
@@ -145,7 +181,7 @@ class Session:
         Raises XmlError when the text does not load.
         """
         text = _text_argument("xml", xml)
-        return self._bytes_out(XmlError, lib.kestrune_encode, text, len(text))
+        return self._bytes_out(XmlError, lib.kestrune_encode, text.address, text.size)
 
     def decode(self, data: bytes) -> str:
         """ConvertToXML: the WBXML stream data as XML text.
@@ -162,7 +198,7 @@ class Session:
     def execute_package(self, xml: str) -> bytes:
         """An Execute package of the command fragment xml (the Execute element's content)."""
         text = _text_argument("xml", xml)
-        return self._bytes_out(XmlError, lib.kestrune_execute_package, text, len(text))
+        return self._bytes_out(XmlError, lib.kestrune_execute_package, text.address, text.size)
 
     def get_status_package(self, task_id: int = 0) -> bytes:
         """A GetStatus package for the task task_id, or for all tasks when it is 0."""
@@ -172,7 +208,7 @@ class Session:
         """A RequestData package of the fragment xml for the task task_id."""
         text = _text_argument("xml", xml)
         task = _uint32_argument("task_id", task_id)
-        return self._bytes_out(XmlError, lib.kestrune_request_data_package, text, len(text), task)
+        return self._bytes_out(XmlError, lib.kestrune_request_data_package, text.address, text.size, task)
 
     def supply_data_packages(self, xml: str, task_id: int, payload: Payload, max_object_size: int) -> Iterator[bytes]:
         """The SupplyData packages that carry payload, in sending order.
@@ -194,14 +230,22 @@ class Session:
             raise TypeError(f"payload must be bytes-like or a binary file object, not {type(payload).__name__}")
         return self._supply_from_stream(text, task, limit, payload)
 
-    def _supply_one(self, text: bytes, task: int, limit: int, address: Optional[int], size: int) -> "tuple[int, bytes]":
+    def _supply_one(self, text: _Utf8Text, task: int, limit: int, payload: object, size: int) -> "tuple[int, bytes]":
         carried = ctypes.c_size_t()
         package = self._bytes_out(
-            XmlError, lib.kestrune_supply_data_package, text, len(text), task, limit, address, size, ctypes.byref(carried)
+            XmlError,
+            lib.kestrune_supply_data_package,
+            text.address,
+            text.size,
+            task,
+            limit,
+            payload,
+            size,
+            ctypes.byref(carried),
         )
         return carried.value, package
 
-    def _supply_from_bytes(self, text: bytes, task: int, limit: int, payload: bytes) -> Iterator[bytes]:
+    def _supply_from_bytes(self, text: _Utf8Text, task: int, limit: int, payload: bytes) -> Iterator[bytes]:
         # The library reads the block in place, one window at a time.
         base = ctypes.cast(ctypes.c_char_p(payload), ctypes.c_void_p).value
         offset = 0
@@ -212,7 +256,7 @@ class Session:
             if offset >= len(payload):
                 return
 
-    def _supply_from_stream(self, text: bytes, task: int, limit: int, stream: BinaryIO) -> Iterator[bytes]:
+    def _supply_from_stream(self, text: _Utf8Text, task: int, limit: int, stream: BinaryIO) -> Iterator[bytes]:
         # A window is one package's bytes and one more, which tells whether
         # more follow.
         window = max(limit - SUPPLY_DATA_ALLOWANCE, 0) + 1
