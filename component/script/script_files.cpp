@@ -59,7 +59,7 @@ void WriteFileBytes(OleStringView given, const BYTE* bytes, std::size_t size) {
     if (!file && errno != EEXIST) break;
   }
   if (!file) ThrowIo(path, "cannot create", errno);
-  // fwrite may not be given a null buffer, which an empty value has.
+  // fwrite may not be given a null buffer, which an empty array can have.
   const bool written = (size == 0 || std::fwrite(bytes, 1, size, file.get()) == size) && std::fflush(file.get()) == 0;
   const int writeError = errno;
   const bool closed = std::fclose(file.release()) == 0;
