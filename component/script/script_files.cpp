@@ -59,7 +59,8 @@ void WriteFileBytes(OleStringView given, const BYTE* bytes, std::size_t size) {
     if (!file && errno != EEXIST) break;
   }
   if (!file) ThrowIo(path, "cannot create", errno);
-  const bool written = std::fwrite(bytes, 1, size, file.get()) == size && std::fflush(file.get()) == 0;
+  // fwrite may not be given a null buffer, which an empty array can have.
+  const bool written = (size == 0 || std::fwrite(bytes, 1, size, file.get()) == size) && std::fflush(file.get()) == 0;
   const int writeError = errno;
   const bool closed = std::fclose(file.release()) == 0;
   if (!written || !closed) {
