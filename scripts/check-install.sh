@@ -38,8 +38,8 @@ check_linux_tree() {
   for path in $libdir/libkestrune64.so.1.0.0 include/kestrune.h include/kestrune64/automation.h \
     include/kestrune64/com.h $libdir/cmake/Kestrune64/Kestrune64Config.cmake \
     $libdir/cmake/Kestrune64/Kestrune64ConfigVersion.cmake $libdir/pkgconfig/kestrune64.pc \
-    share/kestrune/kestrune.idl share/man/man1/kestrune.1.gz share/bash-completion/completions/kestrune bin/kestrune \
-    include/kestrune/kestrune_c.h lib/python3/dist-packages/kestrune/__init__.py lib/python3/dist-packages/kestrune/py.typed; do
+    share/kestrune/kestrune.idl share/man/man1/kestrune.1.gz share/bash-completion/completions/kestrune bin/kestrune include/kestrune/kestrune_c.h \
+    lib/python3/dist-packages/kestrune/__init__.py lib/python3/dist-packages/kestrune/py.typed; do
     [ -f "$prefix/$path" ] || fail "$prefix: no $path"
   done
   local lib=$prefix/$libdir
@@ -147,8 +147,7 @@ lintian --fail-on error,warning "${debs[@]}" || fail "lintian finds errors or wa
 echo "check-install: lintian: no error and no warning in ${#debs[@]} packages"
 multiarch=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 root=$scratch/root
-packages=(libkestrune64-1 libkestrune64-dev kestrune python3-kestrune64)
-for package in "${packages[@]}"; do
+for package in libkestrune64-1 libkestrune64-dev kestrune python3-kestrune64; do
   deb=$(ls "$scratch/debs/${package}_${version}"*_*.deb 2>/dev/null) || fail "cpack made no $package package"
   dpkg-deb -x "$deb" "$root"
   for path in copyright changelog.gz; do

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/critical_section_scope.h"
 #include "component/script/script_error.h"
 #include "component/script/win/script_interfaces.h"
 #include "platform/com_ptr.h"
-#include "platform/critical_section_scope.h"
 #include "platform/errors.h"
 #include "platform/sync.h"
 
