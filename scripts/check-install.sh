@@ -16,12 +16,15 @@ fail() {
   exit 1
 }
 
-# The functions the library exports, with the Windows names.
-exports="CoTaskMemAlloc CoTaskMemFree CoTaskMemRealloc DllCanUnloadNow DllGetClassObject
-SafeArrayAccessData SafeArrayCreate SafeArrayCreateVector SafeArrayDestroy SafeArrayGetDim
+# The functions and identifiers the library exports, with the Windows names.
+exports="CLSID_Kestrune CoTaskMemAlloc CoTaskMemFree CoTaskMemRealloc DllCanUnloadNow DllGetClassObject
+IID_IClassFactory IID_IKestrune IID_IUnknown LIBID_KESTRUNELib SafeArrayAccessData SafeArrayCreate SafeArrayCreateVector SafeArrayDestroy SafeArrayGetDim
 SafeArrayGetElemsize SafeArrayGetLBound SafeArrayGetUBound SafeArrayGetVartype SafeArrayLock
 SafeArrayRedim SafeArrayUnaccessData SafeArrayUnlock SysAllocString SysAllocStringLen
 SysFreeString SysStringByteLen SysStringLen VariantClear VariantInit"
+
+# What the C consumers compile with, on both targets.
+c_warnings="-Wall -Wextra -Wconversion -Wsign-conversion -Wshadow -Werror"
 
 # The files below PREFIX, one relative path a line, sorted.
 list_tree() {
@@ -71,23 +74,27 @@ check_tool() {
   "$tool" --version | grep -qF "$version" || fail "$tool --version does not name $version"
 }
 
-# The consumer program, built from a copy outside the tree through
-# find_package (CMAKE_PREFIX_PATH) and through pkg-config, and run.
+# The consumer programs, C++ and C, built from a copy outside the tree
+# through find_package (CMAKE_PREFIX_PATH) and through pkg-config, and run.
 check_consumer() {
   local prefix=$1 libdir=$2 name=$3 build=$scratch/consumer-$3
   shift 3
   mkdir -p "$build"
-  cp tests/consumer/CMakeLists.txt tests/consumer/consumer.cpp "$build/"
+  cp tests/consumer/CMakeLists.txt tests/consumer/consumer.cpp tests/consumer/consumer_case.h \
+    tests/consumer/consumer.c tests/consumer/consumer_linux.c tests/consumer/consumer_module.h "$build/"
   cmake -S "$build" -B "$build/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build/cmake" >/dev/null
   "$build/cmake/consumer"
+  "$build/cmake/consumer_c"
   # The pkg-config line, with the environment the caller gives (a sysroot for
   # the unpacked packages).
   local flags
   flags=$(env "$@" pkg-config --cflags --libs kestrune64)
   g++ -std=c++17 -Wall -Wextra -Wconversion -Wsign-conversion -Wshadow -Werror "$build/consumer.cpp" -o "$build/consumer-pc" $flags -Wl,-rpath,"$prefix/$libdir"
   "$build/consumer-pc"
-  echo "check-install: consumer on $name: g++ -std=c++17 consumer.cpp $flags"
+  gcc -std=c99 -pedantic $c_warnings "$build/consumer.c" "$build/consumer_linux.c" -o "$build/consumer-c-pc" $flags -Wl,-rpath,"$prefix/$libdir"
+  "$build/consumer-c-pc"
+  echo "check-install: consumers on $name: g++ -std=c++17 consumer.cpp $flags; gcc -std=c99 -pedantic consumer.c consumer_linux.c $flags"
 }
 
 # Linux: the install tree.
@@ -144,4 +151,22 @@ cp examples/readme_snippet.cpp "$scratch/"
 x86_64-w64-mingw32-gcc -c "$windows/include/kestrune_i.c" -o "$scratch/kestrune_i.o"
 x86_64-w64-mingw32-g++ -std=c++17 -I"$windows/include" "$scratch/readme_snippet.cpp" "$scratch/kestrune_i.o" \
   -o "$scratch/readme_snippet.exe" -lole32 -loleaut32
+
+# Windows: the C consumer compiled against the SDK folder alone, run under
+# Wine with the SDK's DLL registered in the Windows build's prefix.
+c_consumer=$scratch/consumer-c-win
+mkdir -p "$c_consumer"
+cp tests/consumer/consumer.c tests/consumer/consumer_win.c tests/consumer/consumer_case.h tests/consumer/consumer_module.h "$c_consumer/"
+x86_64-w64-mingw32-gcc -std=c99 -pedantic $c_warnings -I"$windows/include" "$c_consumer/consumer.c" "$c_consumer/consumer_win.c" \
+  "$windows/include/kestrune_i.c" -o "$c_consumer/consumer.exe" -lole32 -loleaut32 -luuid
+tests/wine/session.sh start build/windows
+trap 'tests/wine/session.sh stop build/windows; rm -rf "$scratch"' EXIT
+wine_run() {
+  env WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all tests/wine/run.sh "$@"
+}
+sdk_dll="Z:${windows//\//\\}\\bin\\Kestrune64.dll"
+wine_run regsvr32 /s "$sdk_dll" || fail "regsvr32 $sdk_dll failed"
+wine_run "$c_consumer/consumer.exe" || fail "the C consumer failed against the SDK folder"
+wine_run regsvr32 /u /s "$sdk_dll" || fail "regsvr32 /u $sdk_dll failed"
+echo "check-install: consumer on the SDK folder: x86_64-w64-mingw32-gcc -std=c99 -pedantic consumer.c consumer_win.c kestrune_i.c -lole32 -loleaut32 -luuid, run under Wine"
 echo "check-install: ok"
