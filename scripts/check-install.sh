@@ -16,6 +16,10 @@ fail() {
   exit 1
 }
 
+# The version, from the one place it is set; every check below expects it.
+version=$(sed -n 's/^project(Kestrune64 VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || fail "CMakeLists.txt sets no version"
+
 # The functions and identifiers the library exports, with the Windows names.
 exports="CLSID_Kestrune CoTaskMemAlloc CoTaskMemFree CoTaskMemRealloc DllCanUnloadNow DllGetClassObject
 IID_IClassFactory IID_IKestrune IID_IUnknown LIBID_KESTRUNELib SafeArrayAccessData SafeArrayCreate SafeArrayCreateVector SafeArrayDestroy SafeArrayGetDim
@@ -35,7 +39,7 @@ list_tree() {
 # libraries in PREFIX/LIBDIR.
 check_linux_tree() {
   local prefix=$1 libdir=$2 path
-  for path in $libdir/libkestrune64.so.1.0.0 include/kestrune.h include/kestrune64/automation.h \
+  for path in $libdir/libkestrune64.so.$version include/kestrune.h include/kestrune64/automation.h \
     include/kestrune64/com.h $libdir/cmake/Kestrune64/Kestrune64Config.cmake \
     $libdir/cmake/Kestrune64/Kestrune64ConfigVersion.cmake $libdir/pkgconfig/kestrune64.pc \
     share/kestrune/kestrune.idl share/man/man1/kestrune.1.gz bin/kestrune; do
@@ -43,8 +47,8 @@ check_linux_tree() {
   done
   local lib=$prefix/$libdir
   [ "$(readlink "$lib/libkestrune64.so")" = libkestrune64.so.1 ] || fail "$lib: libkestrune64.so is not a link to libkestrune64.so.1"
-  [ "$(readlink "$lib/libkestrune64.so.1")" = libkestrune64.so.1.0.0 ] || fail "$lib: libkestrune64.so.1 is not a link to libkestrune64.so.1.0.0"
-  readelf -d "$lib/libkestrune64.so.1.0.0" | grep -q 'Library soname: \[libkestrune64.so.1\]' ||
+  [ "$(readlink "$lib/libkestrune64.so.1")" = libkestrune64.so.$version ] || fail "$lib: libkestrune64.so.1 is not a link to libkestrune64.so.$version"
+  readelf -d "$lib/libkestrune64.so.$version" | grep -q 'Library soname: \[libkestrune64.so.1\]' ||
     fail "$lib: the library's SONAME is not libkestrune64.so.1"
   [ "$(nm -D --defined-only "$lib/libkestrune64.so.1" | awk '{print $3}' | LC_ALL=C sort | xargs)" = "$(echo $exports)" ] ||
     fail "$lib: the library does not export exactly: $(echo $exports)"
@@ -101,7 +105,10 @@ check_consumer() {
 linux=$scratch/linux
 cmake --install build/linux --prefix "$linux" >/dev/null
 check_linux_tree "$linux" lib
-version=$(PKG_CONFIG_LIBDIR="$linux/lib/pkgconfig" pkg-config --modversion kestrune64)
+[ "$(PKG_CONFIG_LIBDIR="$linux/lib/pkgconfig" pkg-config --modversion kestrune64)" = "$version" ] ||
+  fail "pkg-config does not give version $version"
+grep -qF "set(PACKAGE_VERSION \"$version\")" "$linux/lib/cmake/Kestrune64/Kestrune64ConfigVersion.cmake" ||
+  fail "the CMake package does not have version $version"
 check_tool "$linux" "$version"
 check_consumer "$linux" lib "the install tree" PKG_CONFIG_LIBDIR="$linux/lib/pkgconfig"
 
@@ -120,6 +127,7 @@ root=$scratch/root
 packages=(libkestrune64-1 libkestrune64-dev kestrune)
 for package in "${packages[@]}"; do
   deb=$(ls "$scratch/debs/${package}_${version}"*_*.deb 2>/dev/null) || fail "cpack made no $package package"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the $package package does not have version $version"
   dpkg-deb -x "$deb" "$root"
   for path in copyright changelog.gz; do
     [ -f "$root/usr/share/doc/$package/$path" ] || fail "the $package package holds no $path"
@@ -132,7 +140,7 @@ dpkg-deb -f "$scratch"/debs/libkestrune64-dev_*.deb Depends | grep -q "libkestru
 [ "$(list_tree "$root/usr" | grep -v '^share/doc/' | sed "s|^$multiarch/|lib/|" | LC_ALL=C sort)" = "$(list_tree "$linux")" ] ||
   fail "the packages do not hold the install tree"
 check_linux_tree "$root/usr" "$multiarch"
-check_hardened "$root/usr/$multiarch/libkestrune64.so.1.0.0"
+check_hardened "$root/usr/$multiarch/libkestrune64.so.$version"
 check_hardened "$root/usr/bin/kestrune"
 check_tool "$root/usr" "$version"
 check_consumer "$root/usr" "$multiarch" "the packages" PKG_CONFIG_LIBDIR="$root/usr/$multiarch/pkgconfig" PKG_CONFIG_SYSROOT_DIR="$root"
@@ -143,6 +151,9 @@ cmake --install build/windows --prefix "$windows" >/dev/null
 expected="bin/kestrune.exe bin/Kestrune64.dll include/kestrune.h include/kestrune_i.c lib/kestrune.tlb share/kestrune/kestrune.idl"
 [ "$(list_tree "$windows" | xargs)" = "$(echo $expected | tr ' ' '\n' | LC_ALL=C sort | xargs)" ] ||
   fail "the Windows install tree holds $(list_tree "$windows" | xargs), not $expected"
+resources=$(x86_64-w64-mingw32-windres -i "$windows/bin/Kestrune64.dll" -O rc)
+grep -qF "FILEVERSION ${version//./, }, 0" <<<"$resources" && grep -qF "\"FileVersion\", \"$version.0\"" <<<"$resources" ||
+  fail "Kestrune64.dll's version resource does not name $version"
 cpack --config build/windows/CPackConfig.cmake -B "$scratch/zip" >/dev/null
 top=Kestrune64-$version-win64
 [ "$(unzip -Z1 "$scratch/zip/$top.zip" | grep -v '/$' | sed "s|^$top/||" | LC_ALL=C sort)" = "$(list_tree "$windows")" ] ||
