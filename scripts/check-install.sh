@@ -42,7 +42,7 @@ check_linux_tree() {
   for path in $libdir/libkestrune64.so.$version include/kestrune.h include/kestrune64/automation.h \
     include/kestrune64/com.h $libdir/cmake/Kestrune64/Kestrune64Config.cmake \
     $libdir/cmake/Kestrune64/Kestrune64ConfigVersion.cmake $libdir/pkgconfig/kestrune64.pc \
-    share/kestrune/kestrune.idl share/man/man1/kestrune.1.gz bin/kestrune; do
+    share/kestrune/kestrune.idl share/man/man1/kestrune.1.gz share/bash-completion/completions/kestrune bin/kestrune; do
     [ -f "$prefix/$path" ] || fail "$prefix: no $path"
   done
   local lib=$prefix/$libdir
@@ -76,6 +76,9 @@ check_tool() {
   local tool=$1/bin/kestrune version=$2 xml='<Vornal><Execute><ListDataOwners/></Execute></Vornal>'
   [ "$(printf '%s' "$xml" | "$tool" encode | "$tool" decode)" = "$xml" ] || fail "$tool: encode | decode does not give the text back"
   "$tool" --version | grep -qF "$version" || fail "$tool --version does not name $version"
+  local completion=$1/share/bash-completion/completions/kestrune
+  [ "$(bash -c 'source "$1"; COMP_WORDS=(kestrune reas); COMP_CWORD=1; _kestrune; echo "${COMPREPLY[*]}"' _ "$completion")" = reassemble ] ||
+    fail "$completion does not complete 'kestrune reas'"
 }
 
 # The consumer programs, C++ and C, built from a copy outside the tree
