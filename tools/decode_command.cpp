@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/utf8.h"
 #include "tools/batch_outputs.h"
 #include "tools/command.h"
 #include "tools/exit_status.h"
@@ -20,21 +21,51 @@ ByteString TextFor(const std::string& output, ByteString text) {
   return text;
 }
 
-void Decode(const Conversion& conversion, const std::string& dataOut, bool indent, Warnings& warnings) {
+// The first byte of a text file, past white space and a UTF-8 byte order mark.
+bool LooksLikeXml(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  const std::size_t first = bytes.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && bytes[first] == '<';
+}
+
+// The component reads any bytes; a stream without the header is refused
+// here, since it is most often a wrong file.
+void RefuseForeignHeader(const ByteString& wbxml, const std::string& source) {
+  if (wbxml.empty() || StartsWithHeader(wbxml)) return;
+  throw CliError(ExitCode::kConversion,
+                 source + ": not a WBXML stream of the dialect: it does not begin with the header 02 81 0F 6A 00 (" +
+                     (LooksLikeXml(wbxml) ? "this looks like XML; did you mean encode? "
+                                          : "see 'kestrune dump'; ") +
+                     "--any-header decodes it anyway)");
+}
+
+struct DecodeOptions {
+  std::string dataOut;  // empty without --data-out
+  bool indent;
+  bool anyHeader;
+};
+
+void Decode(const Conversion& conversion, const DecodeOptions& options, Warnings& warnings) {
   const std::string source = DisplayName(conversion.input);
   const ByteString wbxml = ReadWholeInput(conversion.input);
-  const ByteString xml = ConvertToXml(wbxml, source);
+  if (!options.anyHeader) RefuseForeignHeader(wbxml, source);
   std::optional<ByteString> data;
-  if (!dataOut.empty()) data = ReadReply(wbxml, source).data;
-  WarnOfIncompleteStream(wbxml, source, warnings);
+  ByteString xml;
+  if (options.dataOut.empty()) {
+    xml = ConvertToXml(wbxml, source);
+  } else {
+    ReplyReading reply = ReadReply(wbxml, source);
+    xml = ToUtf8(reply.xml.View());
+    data = std::move(reply.data);
+  }
+  WarnOfOpenElements(wbxml, source, warnings);
   warnings.Release();
-  const ByteString text = TextFor(conversion.output, indent ? IndentXml(xml) : xml);
-  if (dataOut.empty()) return WriteOutput(conversion.output, text);
-  const ByteString payload = data.value_or(ByteString());
-  WriteOutputs({{dataOut, payload}, {conversion.output, text}});
+  const ByteString text = TextFor(conversion.output, options.indent ? IndentXml(xml) : std::move(xml));
+  if (options.dataOut.empty()) return WriteOutput(conversion.output, text);
+  WriteOutputs({{options.dataOut, data ? std::string_view(*data) : std::string_view()}, {conversion.output, text}});
   if (!data) {
     std::fprintf(stderr, "kestrune decode: note: %s: no Data payload, %s is empty\n", source.c_str(),
-                 DisplayName(dataOut).c_str());
+                 DisplayName(options.dataOut).c_str());
   }
 }
 
@@ -45,8 +76,9 @@ void RunDecode(const Arguments& arguments) {
     throw CliError(ExitCode::kUsage, "--data-out takes one FILE, not a directory of outputs");
   }
   Warnings warnings("decode", arguments.Has("--strict"));
+  const DecodeOptions options{dataOut, arguments.Has("--indent"), arguments.Has("--any-header")};
   for (const Conversion& conversion : PlanConversions(arguments.Positionals(), output, ".xml")) {
-    Decode(conversion, dataOut, arguments.Has("--indent"), warnings);
+    Decode(conversion, options, warnings);
   }
 }
 
@@ -56,7 +88,7 @@ const Command kDecodeCommand{
     "decode",
     "WBXML to XML text (ConvertToXML)",
     R"(Usage: kestrune decode [FILE...|-] [-o OUT|-] [--indent] [--data-out FILE|-]
-                       [--strict]
+                       [--any-header] [--strict]
 
 Converts a WBXML stream to XML text with the component's ConvertToXML and
 writes it as UTF-8. Written to a file or a terminal, the text ends with a
@@ -64,9 +96,10 @@ line break; written to a pipe or a redirected stdout, it is exactly what the
 component gives. Without FILE, or with -, stdin is read. The payload of a
 Data element is left out of the text.
 
-A warning on stderr says when the stream does not begin with the dialect's
-header 02 81 0F 6A 00, or leaves elements open at its end (the text then
-lacks their end tags).
+A stream that does not begin with the dialect's header 02 81 0F 6A 00 is
+refused (exit code 4; most often it is a wrong file, such as XML meant for
+encode) unless --any-header is given. A warning on stderr says when the
+stream leaves elements open at its end (the text then lacks their end tags).
 
 With several FILEs, or with -o naming a directory, each FILE is decoded to
 DIR/NAME.xml (its name with the extension .xml), in order; the first failure
@@ -83,9 +116,11 @@ Options:
                    component hands the payload out only through GetStatus,
                    so the stream must be a status reply (Vornal/Status/Task
                    with an ID).
+  --any-header     decode a stream that lacks the header all the same, as
+                   the component does
   --strict         fail (exit code 4) instead of warning, writing nothing
 )",
-    {{"-o", true}, {"--indent", false}, {"--data-out", true}, {"--strict", false}},
+    {{"-o", true}, {"--indent", false}, {"--data-out", true}, {"--any-header", false}, {"--strict", false}},
     0,
     SIZE_MAX,
     RunDecode,

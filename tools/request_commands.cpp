@@ -67,7 +67,7 @@ void RunExecute(const Arguments& arguments) {
 }
 
 void RunGetStatus(const Arguments& arguments) {
-  const ULONG id = arguments.Positionals().empty() ? 0 : ParseUnsigned32(arguments.Positionals()[0], "ID");
+  const ULONG id = arguments.Positionals().empty() ? 0 : ParseUnsigned32(arguments.Positionals()[0], "the task ID");
   WritePackage(arguments, "ID " + std::to_string(id), nullptr, "getstatus", "CreateGetStatusPackage", kWholeDocument, "",
                [&](const ComPtr<IKestrune>& kestrune, VARIANT* package) {
                  return kestrune->CreateGetStatusPackage(id, package);

@@ -177,4 +177,23 @@ StreamEnd DumpWbxml(std::string_view stream, const std::function<void(std::strin
   return Dumper(stream, writeLine).Run();
 }
 
+StreamEnd OpenElementsAtEnd(std::string_view stream) {
+  const CTagTable table;
+  std::vector<BYTE> open;  // the tokens of the open elements
+  const auto* bytes = reinterpret_cast<const BYTE*>(stream.data());
+  for (std::size_t at = 0; at < stream.size();) {
+    const wbxml::Token token = wbxml::ReadToken(bytes, stream.size(), at);
+    at = token.end;
+    if (token.kind == wbxml::TokenKind::kMalformed) return StreamEnd{};
+    if (token.kind == wbxml::TokenKind::kElementEnd && !open.empty()) open.pop_back();
+    if (token.kind == wbxml::TokenKind::kTag && wbxml::HasContent(token.byte) && table.NameOf(token.byte) != nullptr) {
+      open.push_back(token.byte);
+    }
+  }
+  StreamEnd end;
+  end.openElements = open.size();
+  if (!open.empty()) end.innermost = ToUtf8(*table.NameOf(open.back()));
+  return end;
+}
+
 }  // namespace kestrune::cli

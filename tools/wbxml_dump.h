@@ -21,4 +21,7 @@ struct StreamEnd {
 // (and the StreamEnd is empty).
 StreamEnd DumpWbxml(std::string_view stream, const std::function<void(std::string_view)>& writeLine);
 
+// What DumpWbxml returns, without the listing: a walk over the tokens.
+StreamEnd OpenElementsAtEnd(std::string_view stream);
+
 }  // namespace kestrune::cli
