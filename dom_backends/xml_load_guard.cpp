@@ -184,10 +184,12 @@ struct StartTag {
   std::size_t end;
   int attributes;
   bool refused;
+  OleStringView excess;  // the name of the attribute past kMaxAttributes
 };
 template <typename Visit>
 StartTag ScanStartTag(OleStringView text, std::size_t from, Visit&& visit) {
   int attributes = 0;
+  OleStringView excess;
   OleStringView attribute;
   bool attributeHasColon = false;
   bool inElementName = true;
@@ -201,25 +203,25 @@ StartTag ScanStartTag(OleStringView text, std::size_t from, Visit&& visit) {
         attribute = name;
         attributeHasColon = hasColon;
       } else if (!visit(name, hasColon, OleStringView(), false)) {
-        return {i, attributes, true};
+        return {i, attributes, true, excess};
       }
       if (i == text.size()) break;
     }
     inElementName = false;
     const OLECHAR c = text[i];
-    if (c == '>') return {i, attributes, false};
-    if (c == '=') ++attributes;
+    if (c == '>') return {i, attributes, false, excess};
+    if (c == '=' && ++attributes == kMaxAttributes + 1) excess = attribute;
     if (c == '"' || c == '\'') {
       const std::size_t close = text.find(c, i + 1);
       if (close == kNone) break;
       if (!attribute.empty() && !visit(attribute, attributeHasColon, text.substr(i + 1, close - i - 1), true)) {
-        return {close, attributes, true};
+        return {close, attributes, true, excess};
       }
       attribute = OleStringView();
       i = close;
     }
   }
-  return {kNone, attributes, false};
+  return {kNone, attributes, false, excess};
 }
 
 // The namespace names that the parser lets no element declare as the
@@ -234,19 +236,41 @@ bool MayDeclare(OleStringView prefix, OleStringView value) {
   return !Is(prefix, "xmlns") && !value.empty() && !IsReservedNamespace(value);
 }
 
+// A refusal found in a start tag: why, and the name at fault.
+struct TagRefusal {
+  GuardRefusal reason = GuardRefusal::kBadName;
+  OleStringView name;
+};
+
 // The start tag whose name begins at from, at depth, as ScanStartTag gives
 // it, refused also when one of its names is not a qualified name, when it
 // declares a namespace the parser does not allow, or when a name has a
-// prefix that neither it nor an enclosing element declares. Its
-// declarations go into scope.
-StartTag ScanStartTagInScope(OleStringView text, std::size_t from, int depth, PrefixScope& scope) {
+// prefix that neither it nor an enclosing element declares (refusal says
+// which). Its declarations go into scope; observer, when there is one, sees
+// its name and its attributes' names.
+StartTag ScanStartTagInScope(OleStringView text, std::size_t from, int depth, PrefixScope& scope,
+                             XmlMarkupObserver* observer, TagRefusal& refusal) {
   bool unresolved = false;
+  const auto refuse = [&](GuardRefusal reason, OleStringView name) {
+    refusal = {reason, name};
+    return false;
+  };
   const auto declareOrNote = [&](OleStringView name, bool hasColon, OleStringView value, bool isAttribute) {
-    if (!hasColon) return !isAttribute || !Is(name, "xmlns") || !IsReservedNamespace(value);
+    if (observer != nullptr) {
+      if (isAttribute) {
+        observer->Attribute(name);
+      } else {
+        observer->StartTag(name, from - 1, depth);
+      }
+    }
+    if (!hasColon) {
+      return !isAttribute || !Is(name, "xmlns") || !IsReservedNamespace(value) ||
+             refuse(GuardRefusal::kReservedNamespace, name);
+    }
     const auto split = SplitName(name);
-    if (!split) return false;
+    if (!split) return refuse(GuardRefusal::kBadName, name);
     if (isAttribute && Is(split->prefix, "xmlns")) {
-      if (!MayDeclare(split->local, value)) return false;
+      if (!MayDeclare(split->local, value)) return refuse(GuardRefusal::kReservedNamespace, name);
       if (!Is(split->local, "xml")) scope.Declare(split->local, depth);
     } else if (!scope.Holds(split->prefix)) {
       unresolved = true;  // unless the tag declares it after its use
@@ -258,16 +282,30 @@ StartTag ScanStartTagInScope(OleStringView text, std::size_t from, int depth, Pr
   return ScanStartTag(text, from, [&](OleStringView name, bool hasColon, OleStringView, bool isAttribute) {
     if (!hasColon) return true;
     const QualifiedName split = *SplitName(name);
-    return (isAttribute && Is(split.prefix, "xmlns")) || scope.Holds(split.prefix);
+    return (isAttribute && Is(split.prefix, "xmlns")) || scope.Holds(split.prefix) ||
+           refuse(GuardRefusal::kUndeclaredPrefix, name);
   });
 }
 
+// The name of the element whose start tag begins at from.
+OleStringView ElementNameAt(OleStringView text, std::size_t from) {
+  std::size_t end = from;
+  while (end < text.size() && !IsIn(kEndsName, text[end])) ++end;
+  return text.substr(from, end - from);
+}
+
+std::size_t OffsetOf(OleStringView text, OleStringView part) { return static_cast<std::size_t>(part.data() - text.data()); }
+
 }  // namespace
 
-std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* elements) {
+XmlMarkupScan ScanXmlMarkup(OleStringView text, XmlMarkupObserver* observer) {
   text = UpToFirstNul(text);
+  XmlMarkupScan scan;
+  const auto refuse = [&](GuardRefusal reason, std::size_t offset, OleStringView name) {
+    scan.refusal = GuardFinding{reason, offset, name};
+    return scan;
+  };
   int depth = 0;
-  std::size_t starts = 0;
   PrefixScope scope;
   for (std::size_t i = FindUnit(text, 0, OLECHAR('<')); i != kNone; i = FindUnit(text, i, OLECHAR('<'))) {
     switch (i + 1 < text.size() ? text[i + 1] : OLECHAR(0)) {
@@ -277,7 +315,7 @@ std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* ele
         } else if (HasAt(text, i, "<![CDATA[")) {
           i = SkipPast(text, i + 9, "]]>");
         } else {
-          return std::nullopt;
+          return refuse(GuardRefusal::kMarkupDeclaration, i, OleStringView());
         }
         break;
       case '?':
@@ -288,18 +326,29 @@ std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* ele
         i = FindUnit(text, i + 2, OLECHAR('>'));
         break;
       default: {
-        if (++depth > kMaxElementDepth) return std::nullopt;
-        const StartTag tag = ScanStartTagInScope(text, i + 1, depth, scope);
-        if (tag.refused || tag.attributes > kMaxAttributes) return std::nullopt;
-        ++starts;
+        if (++depth > kMaxElementDepth) return refuse(GuardRefusal::kTooDeep, i, ElementNameAt(text, i + 1));
+        TagRefusal tagRefusal;
+        const StartTag tag = ScanStartTagInScope(text, i + 1, depth, scope, observer, tagRefusal);
+        if (tag.refused) return refuse(tagRefusal.reason, OffsetOf(text, tagRefusal.name), tagRefusal.name);
+        if (tag.attributes > kMaxAttributes) {
+          const OleStringView element = ElementNameAt(text, i + 1);
+          return refuse(GuardRefusal::kTooManyAttributes, tag.excess.empty() ? i : OffsetOf(text, tag.excess), element);
+        }
+        ++scan.elements;
         i = tag.end;
         if (i != kNone && text[i - 1] == '/') scope.CloseTo(--depth);
         break;
       }
     }
   }
-  if (elements != nullptr) *elements = starts;
-  return text;
+  return scan;
+}
+
+std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* elements) {
+  const XmlMarkupScan scan = ScanXmlMarkup(text, nullptr);
+  if (scan.refusal) return std::nullopt;
+  if (elements != nullptr) *elements = scan.elements;
+  return UpToFirstNul(text);
 }
 
 void ReplaceUnpairedSurrogates(OLECHAR* text, std::size_t size) {

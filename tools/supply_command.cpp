@@ -38,7 +38,7 @@ constexpr ULONG kMaxMaxObjSize = ULONG{std::numeric_limits<std::int32_t>::max()}
 static_assert(kMinMaxObjSize == 257 && kMaxMaxObjSize == 2147483902u, "the bounds the help text gives");
 
 // Where the package places the XML.
-constexpr XmlPlacement kSupplyPlacement{"<Vornal><Execute><SupplyData>", "</SupplyData></Execute></Vornal>"};
+constexpr XmlPlacement kSupplyPlacement{"<Vornal><Execute><SupplyData>", "</SupplyData></Execute></Vornal>", false};
 constexpr std::string_view kPackageExtension = ".wbxml";
 constexpr std::size_t kPackageDigits = 6;
 
@@ -187,7 +187,6 @@ void RunSupply(const Arguments& arguments) {
   const std::string payloadPath = arguments.Positionals()[0];
   if (payloadPath == "-" && xmlArgument == "@-") throw CliError(ExitCode::kUsage, "stdin cannot give both XML and FILE");
   const OleString text = XmlFromArgument(xmlArgument);
-  const ByteString utf8 = ToUtf8(text);
   const UniqueBstr xml = UniqueBstr::Copy(text);
   const std::string source = XmlArgumentName(xmlArgument);
   Warnings warnings("supply", arguments.Has("--strict"));
@@ -206,16 +205,15 @@ void RunSupply(const Arguments& arguments) {
     ScopedVariant package;
     const std::string call = "CreateSupplyDataPackage (package " + std::to_string(totals.packages + 1) + ")";
     CheckXmlCall(kestrune->CreateSupplyDataPackage(xml.Get(), id, maxObjSize, data.Get(), package.Get()), source,
-                 call, utf8, kSupplyPlacement,
+                 call, text, kSupplyPlacement,
                  "the package's text with the XML inside SupplyData is " + std::string(kXmlDoesNotLoad) +
-                     ", or the XML has no SID element at its top, or holds a Data element with start and end "
-                     "tags (write <Data/>)");
+                     ", or the XML has no SID element at its top");
     ByteString rest = BytesOf(data.Ref());
     if (!pending.empty() && rest.size() >= pending.size()) {
       throw CliError(ExitCode::kConversion, source + ": " + call + " carried no bytes");
     }
     if (totals.packages == 0) {
-      WarnOfDroppedXml(utf8, kSupplyPlacement, source, warnings);
+      WarnOfDroppedXml(text, kSupplyPlacement, source, warnings);
       warnings.Release();
       directory.Prepare();
     }
