@@ -16,9 +16,8 @@ namespace kestrune::cli {
 namespace {
 
 // A file or a terminal gets whole lines; a pipe gets the text exactly.
-ByteString TextFor(const std::string& output, ByteString text) {
-  if ((output != "-" || IsTerminal(stdout)) && !text.empty() && text.back() != '\n') text += '\n';
-  return text;
+bool NeedsLineEnd(const std::string& output, const ByteString& text) {
+  return (output != "-" || IsTerminal(stdout)) && !text.empty() && text.back() != '\n';
 }
 
 // The first byte of a text file, past white space and a UTF-8 byte order mark.
@@ -60,8 +59,15 @@ void Decode(const Conversion& conversion, const DecodeOptions& options, Warnings
   }
   WarnOfOpenElements(wbxml, source, warnings);
   warnings.Release();
-  const ByteString text = TextFor(conversion.output, options.indent ? IndentXml(xml) : std::move(xml));
-  if (options.dataOut.empty()) return WriteOutput(conversion.output, text);
+  ByteString text = options.indent ? IndentXml(xml) : std::move(xml);
+  const std::string_view lineEnd = NeedsLineEnd(conversion.output, text) ? "\n" : "";
+  if (options.dataOut.empty()) {
+    OutputFile out(conversion.output);
+    out.Write(text);
+    out.Write(lineEnd);
+    return out.Commit();
+  }
+  text += lineEnd;
   WriteOutputs({{options.dataOut, data ? std::string_view(*data) : std::string_view()}, {conversion.output, text}});
   if (!data) {
     std::fprintf(stderr, "kestrune decode: note: %s: no Data payload, %s is empty\n", source.c_str(),

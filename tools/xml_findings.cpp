@@ -13,7 +13,7 @@ namespace {
 
 using dom_backend::GuardRefusal;
 
-constexpr std::string_view kRootName = "Vornal";
+constexpr OleStringView kRootName = OLESTR("Vornal");
 constexpr OleStringView kDataOpen = OLESTR("<Data>");
 constexpr OleStringView kDataClose = OLESTR("</Data>");
 constexpr OLECHAR kByteOrderMark = 0xFEFF;
@@ -43,10 +43,17 @@ class PlacedXml {
         m_closeFirst = true;
       }
     }
-    m_parsed = Widened(placement.open);
-    m_parsed.append(body.substr(0, m_cutStart)).append(body.substr(std::min(m_cutStart + m_cutSize, body.size())));
-    m_parsed.append(Widened(placement.close));
+    if (placement.open.empty() && placement.close.empty() && m_cutSize == 0) {
+      m_parsed = body;  // a document without Data content: the caller's text as it is
+      return;
+    }
+    m_joined = Widened(placement.open);
+    m_joined.append(body.substr(0, m_cutStart)).append(body.substr(std::min(m_cutStart + m_cutSize, body.size())));
+    m_joined.append(Widened(placement.close));
+    m_parsed = m_joined;
   }
+  PlacedXml(const PlacedXml&) = delete;
+  PlacedXml& operator=(const PlacedXml&) = delete;
 
   OleStringView Parsed() const { return m_parsed; }
   // Whether the text has a <Data> and a </Data> (the first one at offset
@@ -71,7 +78,8 @@ class PlacedXml {
   bool m_pair = false;
   bool m_closeFirst = false;
   std::size_t m_pairClose = 0;
-  OleString m_parsed;
+  OleString m_joined;
+  OleStringView m_parsed;
 };
 
 std::string Quoted(OleStringView name) { return "'" + ToUtf8(name) + "'"; }
@@ -121,30 +129,37 @@ class DroppedXmlObserver final : public dom_backend::XmlMarkupObserver {
         m_topDepth(static_cast<int>(std::count(placement.open.begin(), placement.open.end(), '<')) + 1),
         m_source(source), m_warnings(warnings) {}
 
+  // Positions and UTF-8 names are made only for a warning: a text that
+  // loads is mostly elements of the code page without attributes.
   void StartTag(OleStringView name, std::size_t offset, int depth) override {
+    m_name = OleStringView();
     if (offset < m_placement.open.size()) return;  // the package's own
-    m_where = Where(m_source, m_positions.At(m_placed.CallerOffset(offset)));
-    m_name = ToUtf8(name);
+    m_name = name;
+    m_offset = offset;
     if (depth == m_topDepth) TopElement();
     if (m_table.TokenOf(name) == CTagTable::kUnknownToken) {
-      m_warnings.Add(m_where, "element '" + m_name + "' is outside the code page; it goes out as token 0x00");
+      Warn("element '" + ToUtf8(name) + "' is outside the code page; it goes out as token 0x00");
     }
   }
 
   void Attribute(OleStringView name) override {
     if (m_name.empty()) return;
-    m_warnings.Add(m_where, "attribute '" + ToUtf8(name) + "' of element '" + m_name + "' is not carried");
+    Warn("attribute '" + ToUtf8(name) + "' of element '" + ToUtf8(m_name) + "' is not carried");
   }
 
  private:
+  void Warn(const std::string& message) {
+    m_warnings.Add(Where(m_source, m_positions.At(m_placed.CallerOffset(m_offset))), message);
+  }
+
   void TopElement() {
+    const bool isRoot = m_name == kRootName;
     if (m_placement.open.empty()) {
-      if (!m_rootSeen && m_name != kRootName) m_warnings.Add(m_where, "the root element is '" + m_name + "', not Vornal");
+      if (!m_rootSeen && !isRoot) Warn("the root element is '" + ToUtf8(m_name) + "', not Vornal");
       m_rootSeen = true;
-    } else if (m_name == kRootName) {
-      m_warnings.Add(m_where, "the XML is a whole Vornal document, which the package puts inside " +
-                                  std::string(m_placement.open) + " again; give only what goes inside (encode "
-                                  "converts whole documents)");
+    } else if (isRoot) {
+      Warn("the XML is a whole Vornal document, which the package puts inside " + std::string(m_placement.open) +
+           " again; give only what goes inside (encode converts whole documents)");
     }
   }
 
@@ -155,8 +170,8 @@ class DroppedXmlObserver final : public dom_backend::XmlMarkupObserver {
   const std::string& m_source;
   Warnings& m_warnings;
   CTagTable m_table;
-  std::string m_where;
-  std::string m_name;  // of the last start tag in the caller's text
+  OleStringView m_name;  // of the last start tag in the caller's text
+  std::size_t m_offset = 0;
   bool m_rootSeen = false;
 };
 
