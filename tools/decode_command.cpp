@@ -8,6 +8,7 @@
 #include "tools/exit_status.h"
 #include "tools/file_input.h"
 #include "tools/file_output.h"
+#include "tools/json_text.h"
 #include "tools/terminal.h"
 #include "tools/wbxml_reading.h"
 #include "tools/xml_indent.h"
@@ -18,6 +19,13 @@ namespace {
 // A file or a terminal gets whole lines; a pipe gets the text exactly.
 bool NeedsLineEnd(const std::string& output, const ByteString& text) {
   return (output != "-" || IsTerminal(stdout)) && !text.empty() && text.back() != '\n';
+}
+
+enum class TextForm { kAsGiven, kIndented, kJson };
+
+ByteString Formatted(ByteString xml, TextForm form) {
+  if (form == TextForm::kJson) return "{\"xml\": " + JsonString(xml) + "}\n";
+  return form == TextForm::kIndented ? IndentXml(xml) : xml;
 }
 
 // The first byte of a text file, past white space and a UTF-8 byte order mark.
@@ -40,7 +48,7 @@ void RefuseForeignHeader(const ByteString& wbxml, const std::string& source) {
 
 struct DecodeOptions {
   std::string dataOut;  // empty without --data-out
-  bool indent;
+  TextForm form;
   bool anyHeader;
 };
 
@@ -59,7 +67,7 @@ void Decode(const Conversion& conversion, const DecodeOptions& options, Warnings
   }
   WarnOfOpenElements(wbxml, source, warnings);
   warnings.Release();
-  ByteString text = options.indent ? IndentXml(xml) : std::move(xml);
+  ByteString text = Formatted(std::move(xml), options.form);
   const std::string_view lineEnd = NeedsLineEnd(conversion.output, text) ? "\n" : "";
   if (options.dataOut.empty()) {
     OutputFile out(conversion.output);
@@ -81,8 +89,14 @@ void RunDecode(const Arguments& arguments) {
   if (!dataOut.empty() && IsBatch(arguments.Positionals(), output)) {
     throw CliError(ExitCode::kUsage, "--data-out takes one FILE, not a directory of outputs");
   }
+  if (arguments.Has("--json") && arguments.Has("--indent")) {
+    throw CliError(ExitCode::kUsage, "--json and --indent exclude each other");
+  }
+  const TextForm form = arguments.Has("--json") ? TextForm::kJson
+                        : arguments.Has("--indent") ? TextForm::kIndented
+                                                    : TextForm::kAsGiven;
   Warnings warnings("decode", arguments.Has("--strict"));
-  const DecodeOptions options{dataOut, arguments.Has("--indent"), arguments.Has("--any-header")};
+  const DecodeOptions options{dataOut, form, arguments.Has("--any-header")};
   for (const Conversion& conversion : PlanConversions(arguments.Positionals(), output, ".xml")) {
     Decode(conversion, options, warnings);
   }
@@ -93,8 +107,8 @@ void RunDecode(const Arguments& arguments) {
 const Command kDecodeCommand{
     "decode",
     "WBXML to XML text (ConvertToXML)",
-    R"(Usage: kestrune decode [FILE...|-] [-o OUT|-] [--indent] [--data-out FILE|-]
-                       [--any-header] [--strict]
+    R"(Usage: kestrune decode [FILE...|-] [-o OUT|-] [--indent | --json]
+                       [--data-out FILE|-] [--any-header] [--strict]
 
 Converts a WBXML stream to XML text with the component's ConvertToXML and
 writes it as UTF-8. Written to a file or a terminal, the text ends with a
@@ -117,6 +131,8 @@ Options:
   --indent         one element per line, indented, for reading; text stays
                    as it is, so the result encodes to the same WBXML unless
                    an element mixes text and child elements
+  --json           write {"xml": "TEXT"} instead, one JSON object and a line
+                   break, for scripts
   --data-out FILE  write the bytes of the Data payload to FILE (empty when
                    there is none; -: stdout, when -o is given). The
                    component hands the payload out only through GetStatus,
@@ -126,7 +142,8 @@ Options:
                    the component does
   --strict         fail (exit code 4) instead of warning, writing nothing
 )",
-    {{"-o", true}, {"--indent", false}, {"--data-out", true}, {"--any-header", false}, {"--strict", false}},
+    {{"-o", true}, {"--indent", false}, {"--json", false}, {"--data-out", true}, {"--any-header", false},
+     {"--strict", false}},
     0,
     SIZE_MAX,
     RunDecode,

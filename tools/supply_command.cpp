@@ -21,6 +21,7 @@
 #include "tools/file_system.h"
 #include "tools/interruption.h"
 #include "tools/kestrune_component.h"
+#include "tools/package_names.h"
 #include "tools/progress_bar.h"
 #include "tools/variant_bytes.h"
 #include "tools/warnings.h"
@@ -39,31 +40,6 @@ static_assert(kMinMaxObjSize == 257 && kMaxMaxObjSize == 2147483902u, "the bound
 
 // Where the package places the XML.
 constexpr XmlPlacement kSupplyPlacement{"<Vornal><Execute><SupplyData>", "</SupplyData></Execute></Vornal>", false};
-constexpr std::string_view kPackageExtension = ".wbxml";
-constexpr std::size_t kPackageDigits = 6;
-
-constexpr std::size_t kPackageNameRoom = 32;
-
-// The name of package index, NUL-terminated: six digits or more, then the
-// extension. Safe in a signal handler.
-void FormatPackageName(std::uint64_t index, char* name) {
-  char digits[24];
-  std::size_t count = 0;
-  for (; index > 0 || count < kPackageDigits; index /= 10) digits[count++] = static_cast<char>('0' + index % 10);
-  std::size_t at = 0;
-  while (count > 0) name[at++] = digits[--count];
-  for (const char c : kPackageExtension) name[at++] = c;
-  name[at] = '\0';
-}
-
-// NNNNNN.wbxml: a name this command may write.
-bool IsPackageName(const std::string& name) {
-  if (name.size() != kPackageDigits + kPackageExtension.size()) return false;
-  for (std::size_t i = 0; i < kPackageDigits; ++i) {
-    if (name[i] < '0' || name[i] > '9') return false;
-  }
-  return name.compare(kPackageDigits, std::string::npos, kPackageExtension) == 0;
-}
 
 [[noreturn]] void ThrowDirectory(const std::filesystem::path& directory, const std::string& problem) {
   throw CliError(ExitCode::kIo, directory.u8string() + ": " + problem);
@@ -133,7 +109,7 @@ class PackageDirectory {
     std::filesystem::directory_iterator entry(m_directory, error);
     for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
       const std::string name = entry->path().filename().u8string();
-      if (IsPackageName(name)) {
+      if (PackageNumber(name)) {
         ThrowDirectory(m_directory, "holds packages already (" + name + "); choose an empty directory");
       }
     }
