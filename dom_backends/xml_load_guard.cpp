@@ -179,17 +179,18 @@ bool IsIn(std::uint64_t set, OLECHAR c) { return c < 64 && ((set >> c) & 1) != 0
 // kNone, how many attributes it holds (an "=" outside a value each), and
 // whether visit refused one of its names. visit(name, hasColon, value,
 // isAttribute) sees the element's name, then each attribute's name with its
-// value as written; it returns false to refuse.
+// value as written; it returns false to refuse. With kNotesExcess, the name
+// of the attribute past kMaxAttributes goes into excess. StartTag stays two
+// words, which the load's scan gets back in registers (a third made the
+// encoder 8 % slower).
 struct StartTag {
   std::size_t end;
   int attributes;
   bool refused;
-  OleStringView excess;  // the name of the attribute past kMaxAttributes
 };
-template <typename Visit>
-StartTag ScanStartTag(OleStringView text, std::size_t from, Visit&& visit) {
+template <bool kNotesExcess, typename Visit>
+StartTag ScanStartTag(OleStringView text, std::size_t from, Visit&& visit, OleStringView& excess) {
   int attributes = 0;
-  OleStringView excess;
   OleStringView attribute;
   bool attributeHasColon = false;
   bool inElementName = true;
@@ -203,25 +204,30 @@ StartTag ScanStartTag(OleStringView text, std::size_t from, Visit&& visit) {
         attribute = name;
         attributeHasColon = hasColon;
       } else if (!visit(name, hasColon, OleStringView(), false)) {
-        return {i, attributes, true, excess};
+        return {i, attributes, true};
       }
       if (i == text.size()) break;
     }
     inElementName = false;
     const OLECHAR c = text[i];
-    if (c == '>') return {i, attributes, false, excess};
-    if (c == '=' && ++attributes == kMaxAttributes + 1) excess = attribute;
+    if (c == '>') return {i, attributes, false};
+    if (c == '=') {
+      ++attributes;
+      if constexpr (kNotesExcess) {
+        if (attributes == kMaxAttributes + 1) excess = attribute;
+      }
+    }
     if (c == '"' || c == '\'') {
       const std::size_t close = text.find(c, i + 1);
       if (close == kNone) break;
       if (!attribute.empty() && !visit(attribute, attributeHasColon, text.substr(i + 1, close - i - 1), true)) {
-        return {close, attributes, true, excess};
+        return {close, attributes, true};
       }
       attribute = OleStringView();
       i = close;
     }
   }
-  return {kNone, attributes, false, excess};
+  return {kNone, attributes, false};
 }
 
 // The namespace names that the parser lets no element declare as the
@@ -236,10 +242,12 @@ bool MayDeclare(OleStringView prefix, OleStringView value) {
   return !Is(prefix, "xmlns") && !value.empty() && !IsReservedNamespace(value);
 }
 
-// A refusal found in a start tag: why, and the name at fault.
+// A refusal found in a start tag: why, and the name at fault; and the name
+// of the attribute past kMaxAttributes.
 struct TagRefusal {
   GuardRefusal reason = GuardRefusal::kBadName;
   OleStringView name;
+  OleStringView excess;
 };
 
 // The start tag whose name begins at from, at depth, as ScanStartTag gives
@@ -248,20 +256,22 @@ struct TagRefusal {
 // prefix that neither it nor an enclosing element declares (refusal says
 // which). Its declarations go into scope; observer, when there is one, sees
 // its name and its attributes' names.
-StartTag ScanStartTagInScope(OleStringView text, std::size_t from, int depth, PrefixScope& scope,
-                             XmlMarkupObserver* observer, TagRefusal& refusal) {
+template <typename Observer>
+StartTag ScanStartTagInScope(OleStringView text, std::size_t from, int depth, PrefixScope& scope, Observer& observer,
+                             TagRefusal& refusal) {
   bool unresolved = false;
   const auto refuse = [&](GuardRefusal reason, OleStringView name) {
-    refusal = {reason, name};
+    if constexpr (Observer::kDiagnoses) {
+      refusal.reason = reason;
+      refusal.name = name;
+    }
     return false;
   };
   const auto declareOrNote = [&](OleStringView name, bool hasColon, OleStringView value, bool isAttribute) {
-    if (observer != nullptr) {
-      if (isAttribute) {
-        observer->Attribute(name);
-      } else {
-        observer->StartTag(name, from - 1, depth);
-      }
+    if (isAttribute) {
+      observer.Attribute(name);
+    } else {
+      observer.StartTag(name, from - 1, depth);
     }
     if (!hasColon) {
       return !isAttribute || !Is(name, "xmlns") || !IsReservedNamespace(value) ||
@@ -277,14 +287,14 @@ StartTag ScanStartTagInScope(OleStringView text, std::size_t from, int depth, Pr
     }
     return true;
   };
-  const StartTag tag = ScanStartTag(text, from, declareOrNote);
+  const StartTag tag = ScanStartTag<Observer::kDiagnoses>(text, from, declareOrNote, refusal.excess);
   if (tag.refused || !unresolved) return tag;
-  return ScanStartTag(text, from, [&](OleStringView name, bool hasColon, OleStringView, bool isAttribute) {
+  return ScanStartTag<Observer::kDiagnoses>(text, from, [&](OleStringView name, bool hasColon, OleStringView, bool isAttribute) {
     if (!hasColon) return true;
     const QualifiedName split = *SplitName(name);
     return (isAttribute && Is(split.prefix, "xmlns")) || scope.Holds(split.prefix) ||
            refuse(GuardRefusal::kUndeclaredPrefix, name);
-  });
+  }, refusal.excess);
 }
 
 // The name of the element whose start tag begins at from.
@@ -296,9 +306,29 @@ OleStringView ElementNameAt(OleStringView text, std::size_t from) {
 
 std::size_t OffsetOf(OleStringView text, OleStringView part) { return static_cast<std::size_t>(part.data() - text.data()); }
 
-}  // namespace
+// The load's own scan observes nothing, and compiles to the scan alone.
+struct NoObserver {
+  static constexpr bool kDiagnoses = false;  // a refusal's reason and place are not kept
+  void StartTag(OleStringView, std::size_t, int) {}
+  void Attribute(OleStringView) {}
+};
 
-XmlMarkupScan ScanXmlMarkup(OleStringView text, XmlMarkupObserver* observer) {
+// A scan that keeps the refusal's reason and place, and sees nothing else.
+struct Diagnosis {
+  static constexpr bool kDiagnoses = true;
+  void StartTag(OleStringView, std::size_t, int) {}
+  void Attribute(OleStringView) {}
+};
+
+struct ForwardingObserver {
+  static constexpr bool kDiagnoses = true;
+  void StartTag(OleStringView name, std::size_t offset, int depth) { observer.StartTag(name, offset, depth); }
+  void Attribute(OleStringView name) { observer.Attribute(name); }
+  XmlMarkupObserver& observer;
+};
+
+template <typename Observer>
+XmlMarkupScan Scan(OleStringView text, Observer& observer) {
   text = UpToFirstNul(text);
   XmlMarkupScan scan;
   const auto refuse = [&](GuardRefusal reason, std::size_t offset, OleStringView name) {
@@ -332,7 +362,7 @@ XmlMarkupScan ScanXmlMarkup(OleStringView text, XmlMarkupObserver* observer) {
         if (tag.refused) return refuse(tagRefusal.reason, OffsetOf(text, tagRefusal.name), tagRefusal.name);
         if (tag.attributes > kMaxAttributes) {
           const OleStringView element = ElementNameAt(text, i + 1);
-          return refuse(GuardRefusal::kTooManyAttributes, tag.excess.empty() ? i : OffsetOf(text, tag.excess), element);
+          return refuse(GuardRefusal::kTooManyAttributes, tagRefusal.excess.empty() ? i : OffsetOf(text, tagRefusal.excess), element);
         }
         ++scan.elements;
         i = tag.end;
@@ -344,8 +374,20 @@ XmlMarkupScan ScanXmlMarkup(OleStringView text, XmlMarkupObserver* observer) {
   return scan;
 }
 
+}  // namespace
+
+XmlMarkupScan ScanXmlMarkup(OleStringView text, XmlMarkupObserver* observer) {
+  if (observer == nullptr) {
+    Diagnosis diagnosis;
+    return Scan(text, diagnosis);
+  }
+  ForwardingObserver forwarding{*observer};
+  return Scan(text, forwarding);
+}
+
 std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* elements) {
-  const XmlMarkupScan scan = ScanXmlMarkup(text, nullptr);
+  NoObserver none;
+  const XmlMarkupScan scan = Scan(text, none);
   if (scan.refusal) return std::nullopt;
   if (elements != nullptr) *elements = scan.elements;
   return UpToFirstNul(text);
