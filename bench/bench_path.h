@@ -27,6 +27,9 @@ class PathRun {
   // The bytes of input a caller holds for one call, which its peak heap
   // includes; 0 for a path whose peak is not measured.
   virtual double InputHeld() const { return 0; }
+  // Whether what the run holds after a call, from its making on, is what
+  // its object keeps between calls (inputs built once and shared aside).
+  virtual bool HeldCounts() const { return true; }
 };
 
 struct BenchPath {

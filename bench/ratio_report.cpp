@@ -47,8 +47,9 @@ RatioReporter::RatioReporter()
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-    const Measured measured{run.real_accumulated_time / static_cast<double>(run.iterations),
-                            CounterOf(run, kBytesCounter), CounterOf(run, kPeakCounter)};
+    Measured measured{run.real_accumulated_time / static_cast<double>(run.iterations),
+                      CounterOf(run, kBytesCounter), CounterOf(run, kPeakCounter), std::nullopt};
+    if (run.counters.count(kHeldCounter) != 0) measured.held = CounterOf(run, kHeldCounter);
     // With repetitions the fastest one counts.
     auto [slot, inserted] = m_measured.emplace(run.benchmark_name(), measured);
     if (!inserted && measured.seconds < slot->second.seconds) slot->second = measured;
@@ -121,7 +122,19 @@ void RatioReporter::Finalize() {
     std::fprintf(out, "%-52s %10.3f %9s %5.3f  %s  (%s)\n", c.label.c_str(), value, relation, c.target,
                  met ? "PASS" : "FAIL", detail.c_str());
   }
+  ReportHeld(out);
   std::fflush(out);
+}
+
+void RatioReporter::ReportHeld(std::FILE* out) {
+  std::fprintf(out, "\n%-52s %10s %12s  %s\n", "Heap held after one call", "MiB", "target", "result");
+  for (const auto& [name, measured] : m_measured) {
+    if (!measured.held) continue;
+    const bool met = *measured.held <= kMaxHeldBytes;
+    m_allMet = m_allMet && met;
+    std::fprintf(out, "%-52s %10.3f %9s %5.3f  %s\n", name.c_str(), *measured.held / (1 << 20), "<=",
+                 kMaxHeldBytes / (1 << 20), met ? "PASS" : "FAIL");
+  }
 }
 
 }  // namespace kestrune::bench

@@ -11,8 +11,10 @@ namespace {
 [[maybe_unused]] const bool kComparisons[] = {
     AddComparison({"decoder time / memcpy of its BSTR bytes, 100,000 files", "Decode/100000",
                    "MemcpyBstrBytes/100000", Reading::TimeRatio, 5.0}),
-    AddComparison({"cold decoder time / memset of as many fresh bytes, 100,000 files", "DecodeCold/100000",
-                   "MemsetFreshBstrBytes/100000", Reading::TimeRatio, 1.5}),
+    AddComparison({"cold decoder time / copy of its BSTR bytes to fresh pages, 100,000 files", "DecodeCold/100000",
+                   "CopyToFreshPages/100000", Reading::TimeRatio, 1.2}),
+    AddComparison({"cold decoder time / copy of its BSTR bytes to fresh pages, 1,000,000 files",
+                   "DecodeCold/1000000", "CopyToFreshPages/1000000", Reading::TimeRatio, 1.2}),
     AddComparison({"decoder time 100,000 / 10,000 files", "Decode/100000", "Decode/10000",
                    Reading::TimeRatio, 11.0}),
     AddComparison({"decoder time 1,000,000 / 100,000 files", "Decode/1000000", "Decode/100000",

@@ -108,7 +108,8 @@ class CWbxmlConverter {
   // packages/package_steps.h. S_FALSE with the package in *pvarWbxml, a
   // byte array of the caller's, written only on success (its former value is
   // not released); E_FAIL when the document text does not load or the
-  // package cannot be stored. A null pvarWbxml raises E_POINTER.
+  // package cannot be stored. A null pvarWbxml raises E_POINTER. Each lets
+  // go of the tree it loaded (DomDocument::Unload) before it returns.
   //
   // Execute and GetStatus (execute_package.cpp) catch every exception
   // themselves and return E_CAUGHT_EXCEPTION.
@@ -133,7 +134,8 @@ class CWbxmlConverter {
 
   // Status reply reader, in packages/status_reply.cpp. Each call decodes the
   // reply on its own; each raises CAtlException(E_OUTOFMEMORY), and all but
-  // ExtractData the DOM error exception.
+  // ExtractData the DOM error exception. ReadTaskStatus, ReadTaskId and
+  // ReadStatusReply let go of the tree they loaded before they return.
   //
   // LoadReply: the reply's first node, which belongs to the engine's
   // document until its next load; null when the bytes do not decode or the

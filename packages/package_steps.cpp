@@ -29,6 +29,7 @@ OleString JoinText(std::initializer_list<OleStringView> pieces) {
 }
 
 HRESULT BuildPackage(CWbxmlConverter& engine, OleStringView text, DataSection dataSection, VARIANT* out) {
+  const ScopedUnload unload(engine.Document());
   OleString content;
   DomDocument* document = engine.PrepareDocument(text, dataSection == DataSection::kCut ? &content : nullptr);
   if (document == nullptr) return E_FAIL;

@@ -77,12 +77,14 @@ DomNodePtr CWbxmlConverter::LoadReply(const BYTE* bytes, std::int32_t count) {
 }
 
 HRESULT CWbxmlConverter::ReadTaskStatus(const BYTE* bytes, std::int32_t count, ULONG* value) {
+  const ScopedUnload unload(Document());
   DomNodePtr reply = LoadReply(bytes, count);
   if (reply == nullptr) return E_FAIL;
   return ReadProgress(*reply, value);
 }
 
 HRESULT CWbxmlConverter::ReadTaskId(const BYTE* bytes, std::int32_t count, ULONG* id) {
+  const ScopedUnload unload(Document());
   DomNodePtr reply = LoadReply(bytes, count);
   if (reply == nullptr) return E_FAIL;
   return ReadId(*reply, id);
@@ -106,6 +108,7 @@ HRESULT CWbxmlConverter::ExtractData(const BYTE* bytes, std::int32_t count, VARI
 HRESULT CWbxmlConverter::ReadStatusReply(const BYTE* bytes, std::int32_t count, ULONG* id, ULONG* value, BSTR* xml,
                                          VARIANT* data) {
   ULONG& progress = *Required(value);
+  const ScopedUnload unload(Document());
   const std::vector<std::string> openBefore = m_openElements;
   UniqueBstr text;
   std::optional<ScopedVariant> payload(std::in_place);
