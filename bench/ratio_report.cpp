@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "bench/small_call_table.h"
+
 namespace kestrune::bench {
 namespace {
 
@@ -123,6 +125,11 @@ void RatioReporter::Finalize() {
                  met ? "PASS" : "FAIL", detail.c_str());
   }
   ReportHeld(out);
+  const bool smallCallsMet = PrintSmallCallTable(out, "Small calls (Linux)", [this](const std::string& path) {
+    const auto measured = m_measured.find(path);
+    return measured == m_measured.end() ? std::nullopt : std::optional<double>(measured->second.seconds);
+  });
+  m_allMet = m_allMet && smallCallsMet;
   std::fflush(out);
 }
 

@@ -74,16 +74,25 @@ class CWbxmlConverter {
   HRESULT EncodeDocument(DomDocument& document, StreamRoot root, std::size_t dataLength, std::size_t textLength,
                          ByteString& stream, PlaceholderSpot* spot = nullptr,
                          AfterEncode after = AfterEncode::kKeepTree);
-  // XmlToWbxml, behind ConvertToWBXML: PrepareDocument with the Data content
-  // cut, EncodeDocument of the document element releasing its tree, the
-  // document unloaded (see DomDocument::Unload), StoreByteString into *out.
-  // S_FALSE with the stream stored; E_FAIL, *out untouched, without a tag
-  // table, when no document is prepared, or when the stream does not fit a
-  // byte array. Catches nothing: raises as EncodeNode does, and E_POINTER
-  // for a null out.
-  // With a document that streams (DomDocument::ContentStream), XmlToWbxml
-  // writes the stream as the parser reads, with the same bytes and results
-  // and no tree; the document is empty after.
+  // Whether a text's first "<Data>" ... "</Data>" content is cut out (its
+  // length the data length), or makes the text fail.
+  enum class DataCut { kAllowed, kRefused };
+  // EncodeText: in stream, PrepareDocument of text (cut as told) and
+  // EncodeDocument of its root with the cut content's length, the document
+  // unloaded (see DomDocument::Unload) whatever the outcome. S_OK; E_FAIL
+  // when no document is prepared or EncodeDocument fails; raises as
+  // EncodeNode does. With a document that streams
+  // (DomDocument::ContentStream) and a tag table, the stream is written as
+  // the parser reads, with the same bytes and results and no tree (the
+  // text's root is then its document element, which is the first child of
+  // every builder's text).
+  HRESULT EncodeText(OleStringView text, StreamRoot root, DataCut cut, AfterEncode after, ByteString& stream);
+  // XmlToWbxml, behind ConvertToWBXML: EncodeText of the document element,
+  // the Data content cut and the tree released as it is written, then
+  // StoreByteString into *out. S_FALSE with the stream stored; E_FAIL, *out
+  // untouched, without a tag table, when EncodeText fails, or when the
+  // stream does not fit a byte array. Catches nothing: raises as EncodeNode
+  // does, and E_POINTER for a null out.
   HRESULT XmlToWbxml(BSTR xml, VARIANT* out);
 
   // WBXML to XML, in xml_decoder.cpp. The open-element stack never holds
@@ -162,7 +171,7 @@ class CWbxmlConverter {
   using SupplyDataMemoPtr = std::unique_ptr<SupplyDataMemo, void (*)(SupplyDataMemo*)>;
 
  private:
-  HRESULT StreamToWbxml(DomContentStream& reader, OleStringView xml, ByteString& stream);
+  HRESULT StreamToWbxml(DomContentStream& reader, OleStringView xml, DataCut cut, ByteString& stream);
 
   struct DecoderStateDeleter {
     void operator()(DecoderState* state) const;

@@ -249,36 +249,38 @@ HRESULT CWbxmlConverter::EncodeDocument(DomDocument& document, StreamRoot root, 
   return S_OK;
 }
 
+HRESULT CWbxmlConverter::EncodeText(OleStringView text, StreamRoot root, DataCut cut, AfterEncode after,
+                                    ByteString& stream) {
+  const ScopedUnload unload(m_pDocument.get());
+  DomContentStream* const reader =
+      m_pTagTable == nullptr || m_pDocument == nullptr ? nullptr : m_pDocument->ContentStream();
+  if (reader != nullptr) return StreamToWbxml(*reader, text, cut, stream);
+  OleString content;
+  DomDocument* document = PrepareDocument(text, cut == DataCut::kAllowed ? &content : nullptr);
+  if (document == nullptr) return E_FAIL;
+  return EncodeDocument(*document, root, content.size(), text.size(), stream, nullptr, after);
+}
+
 HRESULT CWbxmlConverter::XmlToWbxml(BSTR xml, VARIANT* out) {
   if (m_pTagTable == nullptr) return E_FAIL;
-  const OleStringView text = ViewOf(xml);
   ByteString stream;
-  if (DomContentStream* const reader = m_pDocument == nullptr ? nullptr : m_pDocument->ContentStream()) {
-    const HRESULT hr = StreamToWbxml(*reader, text, stream);
-    if (hr != S_OK) return hr;
-    return StoreByteString(stream, out);
-  }
-  OleString content;
-  DomDocument* document = PrepareDocument(text, &content);
-  if (document == nullptr) return E_FAIL;
-  // Nothing reads the tree after its encode: it goes as it is written, and
-  // what is left of it before the stream is copied out.
-  const HRESULT hr = EncodeDocument(*document, StreamRoot::kDocumentElement, content.size(), text.size(), stream,
-                                    nullptr, AfterEncode::kReleaseTree);
+  // Nothing reads the tree after its encode: it goes as it is written.
+  const HRESULT hr =
+      EncodeText(ViewOf(xml), StreamRoot::kDocumentElement, DataCut::kAllowed, AfterEncode::kReleaseTree, stream);
   if (FAILED(hr)) return hr;
-  document->Unload();
   return StoreByteString(stream, out);
 }
 
-// XmlToWbxml's stream without a tree: the writer told by the parser,
+// EncodeText's stream without a tree: the writer told by the parser,
 // unknown names recorded only once the text has loaded. A failure of the cut
 // or the load is E_FAIL, as PrepareDocument makes it; what the writer throws
 // leaves as it would leave EncodeDocument.
-HRESULT CWbxmlConverter::StreamToWbxml(DomContentStream& reader, OleStringView xml, ByteString& stream) {
+HRESULT CWbxmlConverter::StreamToWbxml(DomContentStream& reader, OleStringView xml, DataCut dataCut,
+                                       ByteString& stream) {
   OleString joined;
   std::optional<TextToLoad> load;
   try {
-    load = LoadText(xml, true, joined);
+    load = LoadText(xml, dataCut == DataCut::kAllowed, joined);
   } catch (...) {
     return E_FAIL;
   }
