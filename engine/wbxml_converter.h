@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,16 @@ class CWbxmlConverter {
   // stream does not fit a byte array. Catches nothing: raises as EncodeNode
   // does, and E_POINTER for a null out.
   HRESULT XmlToWbxml(BSTR xml, VARIANT* out);
+  // Whether the engine's document streams (DomDocument::ContentStream).
+  bool DocumentStreams() { return m_pDocument != nullptr && m_pDocument->ContentStream() != nullptr; }
+  // StreamDocument: the text that PrepareDocument would load (cut as told),
+  // read by the document's parser into the sink that sinkFor gives for the
+  // cut content's length, with no tree (DomContentStream::Stream). True when
+  // it loaded, the sink then told all of it; false when the document does
+  // not stream, the text does not load, or sinkFor gives null. What the sink
+  // or sinkFor throws leaves it.
+  using SinkForCut = std::function<DomContentSink*(std::size_t cutLength)>;
+  bool StreamDocument(OleStringView xml, DataCut cut, const SinkForCut& sinkFor);
 
   // WBXML to XML, in xml_decoder.cpp. The open-element stack never holds
   // more than kMaxOpenElements names, the depth a loadable document can
@@ -171,7 +182,7 @@ class CWbxmlConverter {
   using SupplyDataMemoPtr = std::unique_ptr<SupplyDataMemo, void (*)(SupplyDataMemo*)>;
 
  private:
-  HRESULT StreamToWbxml(DomContentStream& reader, OleStringView xml, DataCut cut, ByteString& stream);
+  HRESULT StreamToWbxml(OleStringView xml, DataCut cut, ByteString& stream);
 
   struct DecoderStateDeleter {
     void operator()(DecoderState* state) const;

@@ -252,9 +252,7 @@ HRESULT CWbxmlConverter::EncodeDocument(DomDocument& document, StreamRoot root, 
 HRESULT CWbxmlConverter::EncodeText(OleStringView text, StreamRoot root, DataCut cut, AfterEncode after,
                                     ByteString& stream) {
   const ScopedUnload unload(m_pDocument.get());
-  DomContentStream* const reader =
-      m_pTagTable == nullptr || m_pDocument == nullptr ? nullptr : m_pDocument->ContentStream();
-  if (reader != nullptr) return StreamToWbxml(*reader, text, cut, stream);
+  if (m_pTagTable != nullptr && DocumentStreams()) return StreamToWbxml(text, cut, stream);
   OleString content;
   DomDocument* document = PrepareDocument(text, cut == DataCut::kAllowed ? &content : nullptr);
   if (document == nullptr) return E_FAIL;
@@ -271,34 +269,41 @@ HRESULT CWbxmlConverter::XmlToWbxml(BSTR xml, VARIANT* out) {
   return StoreByteString(stream, out);
 }
 
+bool CWbxmlConverter::StreamDocument(OleStringView xml, DataCut cut, const SinkForCut& sinkFor) {
+  DomContentStream* const reader = m_pDocument == nullptr ? nullptr : m_pDocument->ContentStream();
+  if (reader == nullptr) return false;
+  OleString joined;
+  std::optional<TextToLoad> load;
+  try {
+    load = LoadText(xml, cut == DataCut::kAllowed, joined);
+  } catch (...) {
+    return false;
+  }
+  if (!load) return false;
+  DomContentSink* const sink = sinkFor(load->content ? load->content->size() : 0);
+  return sink != nullptr && reader->Stream(load->text, *sink);
+}
+
 // EncodeText's stream without a tree: the writer told by the parser,
 // unknown names recorded only once the text has loaded. A failure of the cut
 // or the load is E_FAIL, as PrepareDocument makes it; what the writer throws
 // leaves as it would leave EncodeDocument.
-HRESULT CWbxmlConverter::StreamToWbxml(DomContentStream& reader, OleStringView xml, DataCut dataCut,
-                                       ByteString& stream) {
-  OleString joined;
-  std::optional<TextToLoad> load;
+HRESULT CWbxmlConverter::StreamToWbxml(OleStringView xml, DataCut cut, ByteString& stream) {
+  std::optional<WbxmlBodyWriter> writer;
   try {
-    load = LoadText(xml, dataCut == DataCut::kAllowed, joined);
-  } catch (...) {
-    return E_FAIL;
-  }
-  if (!load) return E_FAIL;
-  // Only the cut content's length counts.
-  const std::size_t cut = load->content ? load->content->size() : 0;
-  if (cut > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return E_FAIL;
-  const auto n = static_cast<std::int32_t>(cut);
-  try {
-    stream.assign(reinterpret_cast<const char*>(wbxml::kHeader), wbxml::kHeaderSize);
-    try {
-      // The body is rarely longer than the text; without the room it grows.
-      stream.reserve(wbxml::kHeaderSize + std::max(xml.size(), PlaceholderRoom(n)));
-    } catch (const std::bad_alloc&) {
-    }
-    WbxmlBodyWriter writer(*m_pTagTable, n, stream, WbxmlBodyWriter::UnknownNames::kRecordOnCommit);
-    if (!reader.Stream(load->text, writer)) return E_FAIL;
-    writer.Commit();
+    const bool streamed = StreamDocument(xml, cut, [&](std::size_t cutLength) -> DomContentSink* {
+      if (cutLength > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return nullptr;
+      const auto n = static_cast<std::int32_t>(cutLength);
+      stream.assign(reinterpret_cast<const char*>(wbxml::kHeader), wbxml::kHeaderSize);
+      try {
+        // The body is rarely longer than the text; without the room it grows.
+        stream.reserve(wbxml::kHeaderSize + std::max(xml.size(), PlaceholderRoom(n)));
+      } catch (const std::bad_alloc&) {
+      }
+      return &writer.emplace(*m_pTagTable, n, stream, WbxmlBodyWriter::UnknownNames::kRecordOnCommit);
+    });
+    if (!streamed) return E_FAIL;
+    writer->Commit();
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
   }
