@@ -32,6 +32,10 @@ class PathRun {
   virtual bool HeldCounts() const { return true; }
 };
 
+// The counter a path gives with the bytes of the text it reads (a reply's,
+// in UTF-16), which a peak can be read against.
+inline constexpr char kTextBytesCounter[] = "text_bytes";
+
 struct BenchPath {
   std::string name;  // e.g. "Decode/100000"
   // Builds the input; throws std::runtime_error when it cannot.

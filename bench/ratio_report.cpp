@@ -50,7 +50,8 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
     Measured measured{run.real_accumulated_time / static_cast<double>(run.iterations),
-                      CounterOf(run, kBytesCounter), CounterOf(run, kPeakCounter), std::nullopt};
+                      CounterOf(run, kBytesCounter), CounterOf(run, kPeakCounter),
+                      CounterOf(run, kTextBytesCounter), std::nullopt};
     if (run.counters.count(kHeldCounter) != 0) measured.held = CounterOf(run, kHeldCounter);
     // With repetitions the fastest one counts.
     auto [slot, inserted] = m_measured.emplace(run.benchmark_name(), measured);
@@ -67,7 +68,8 @@ void RatioReporter::Finalize() {
     const auto subject = m_measured.find(c.subject);
     const auto baseline = m_measured.find(c.baseline);
     const bool needsBaseline =
-        c.reading != Reading::GBPerSecond && c.reading != Reading::PeakPerByte && c.reading != Reading::MsPerMB;
+        c.reading != Reading::GBPerSecond && c.reading != Reading::PeakPerByte &&
+        c.reading != Reading::PeakPerTextByte && c.reading != Reading::MsPerMB;
     if (subject == m_measured.end() || (needsBaseline && baseline == m_measured.end())) {
       std::fprintf(out, "%-52s %10s %12s  not measured\n", c.label.c_str(), "-", "-");
       continue;
@@ -105,13 +107,19 @@ void RatioReporter::Finalize() {
         met = value <= c.target;
         relation = "<=";
         break;
+      case Reading::PeakPerTextByte:
+        value = s.peak / s.textBytes;
+        met = value <= c.target;
+        relation = "<=";
+        break;
       case Reading::MsPerMB:
         value = s.seconds * 1e3 / (s.bytes / 1e6);
         met = true;
         break;
     }
     m_allMet = m_allMet && met;
-    const bool peaks = c.reading == Reading::PeakRatio || c.reading == Reading::PeakPerByte;
+    const bool peaks = c.reading == Reading::PeakRatio || c.reading == Reading::PeakPerByte ||
+                       c.reading == Reading::PeakPerTextByte;
     std::string detail = Describe(c.subject, s.seconds, s.bytes, peaks ? s.peak : 0);
     if (needsBaseline) {
       const Measured& b = baseline->second;

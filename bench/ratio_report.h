@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_path.h"
+
 namespace kestrune::bench {
 
 // Counter holding the bytes of work in one iteration; throughputs derive from it.
@@ -30,6 +32,7 @@ enum class Reading {
   CostPerByteRatio,  // (time / bytes of subject) / (time / bytes of baseline), at most target
   PeakRatio,   // kPeakCounter(subject) / kPeakCounter(baseline), at most target
   PeakPerByte, // kPeakCounter(subject) / its bytes, at most target (no baseline)
+  PeakPerTextByte,  // kPeakCounter(subject) / its kTextBytesCounter, at most target (no baseline)
   MsPerMB,     // subject's milliseconds per 1e6 bytes, printed only (no baseline, no target)
 };
 
@@ -58,6 +61,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double seconds;  // real time per iteration
     double bytes;    // kBytesCounter, 0 when absent
     double peak;     // kPeakCounter, 0 when absent
+    double textBytes;  // kTextBytesCounter, 0 when absent
     std::optional<double> held;  // kHeldCounter
   };
   void ReportHeld(std::FILE* out);

@@ -210,6 +210,8 @@ std::optional<TextToLoad> LoadText(OleStringView xml, bool cutAllowed, OleString
   const std::size_t contentStart = marks.open + kDataOpenTag.size();
   const std::size_t close = marks.close;
   if (close < contentStart || !cutAllowed) return std::nullopt;
+  // Nothing to cut (a decoded reply's Data): the text loads as it is.
+  if (close == contentStart) return TextToLoad{xml, xml.substr(contentStart, 0)};
   joined.reserve(contentStart + (xml.size() - close));
   joined.append(xml.substr(0, contentStart)).append(xml.substr(close));
   return TextToLoad{joined, xml.substr(contentStart, close - contentStart)};

@@ -12,7 +12,7 @@ namespace kestrune::platform {
 
 // Blocks at least this large get the advice; below it the faults saved do
 // not pay for the call.
-inline constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
+inline constexpr std::size_t kLargeBlock = std::size_t{2} << 20;
 
 // Asks for huge pages under the whole huge pages that lie within size bytes
 // at block; nothing for a smaller block, and nothing on Windows, whose large
