@@ -152,8 +152,8 @@ int Compare(const char* linuxFile, const char* windowsFile) {
     std::printf("%-34s %11s %11.2f %8s %6s %.1f  %s\n", (std::string(target.path) + ", Wine GB/s").c_str(), "",
                 gbPerSecond, "", ">=", target.gbPerSecond, pass ? "PASS" : "FAIL");
   }
-  for (const auto& [title, timings] : {std::pair{"Small calls (Linux)", &onLinux}, {"Small calls (Wine)", &onWindows}}) {
-    const bool smallCallsMet = PrintSmallCallTable(stdout, title, [timings = timings](const std::string& path) {
+  for (const auto& [side, timings] : {std::pair{"Linux", &onLinux}, {"Wine", &onWindows}}) {
+    const bool smallCallsMet = PrintSmallCallTable(stdout, side, [timings = timings](const std::string& path) {
       const auto seconds = timings->seconds.find(path);
       return seconds == timings->seconds.end() ? std::nullopt : std::optional<double>(Median(seconds->second));
     });

@@ -133,7 +133,7 @@ void RatioReporter::Finalize() {
                  met ? "PASS" : "FAIL", detail.c_str());
   }
   ReportHeld(out);
-  const bool smallCallsMet = PrintSmallCallTable(out, "Small calls (Linux)", [this](const std::string& path) {
+  const bool smallCallsMet = PrintSmallCallTable(out, "Linux", [this](const std::string& path) {
     const auto measured = m_measured.find(path);
     return measured == m_measured.end() ? std::nullopt : std::optional<double>(measured->second.seconds);
   });

@@ -1,6 +1,7 @@
 #include "bench/small_call_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace kestrune::bench {
@@ -18,26 +19,32 @@ bool AddSmallCallRow(SmallCallRow row) {
   return true;
 }
 
-bool PrintSmallCallTable(std::FILE* out, const char* title, const SecondsOf& secondsOf) {
+bool PrintSmallCallTable(std::FILE* out, const char* side, const SecondsOf& secondsOf) {
   bool met = true;
-  std::fprintf(out, "\n%-40s %10s %10s %8s %9s  %s\n", title, "us/call", "parse us", "ratio", "target", "result");
+  std::fprintf(out, "\n%-52s %10s %12s  %s\n", (std::string("Small calls, ") + side).c_str(), "ratio", "target",
+               "result");
   for (const SmallCallRow& row : Rows()) {
     const std::optional<double> seconds = secondsOf(row.call);
     if (!seconds) continue;
-    const double perCall = *seconds / kSmallCalls * 1e6;
+    char detail[96];
+    std::snprintf(detail, sizeof detail, "%.3f us per call", *seconds / kSmallCalls * 1e6);
     const std::optional<double> parse = row.parse.empty() ? std::nullopt : secondsOf(row.parse);
     if (!parse) {
-      std::fprintf(out, "%-40s %10.3f\n", row.call.c_str(), perCall);
+      std::fprintf(out, "%-52s %10s %12s  info  (%s)\n", row.call.c_str(), "-", "-", detail);
       continue;
     }
+    const std::string label = row.call + " / bare parse, " + side;
     const double ratio = *seconds / *parse;
-    std::fprintf(out, "%-40s %10.3f %10.3f %8.2f", row.call.c_str(), perCall, *parse / kSmallCalls * 1e6, ratio);
-    if (row.mostOfParse > 0) {
-      const bool pass = ratio <= row.mostOfParse;
-      met = met && pass;
-      std::fprintf(out, " %6s %.1f  %s", "<=", row.mostOfParse, pass ? "PASS" : "FAIL");
+    const std::size_t used = std::strlen(detail);
+    std::snprintf(detail + used, sizeof detail - used, "; parse %.3f us", *parse / kSmallCalls * 1e6);
+    if (row.mostOfParse <= 0) {
+      std::fprintf(out, "%-52s %10.3f %12s  info  (%s)\n", label.c_str(), ratio, "-", detail);
+      continue;
     }
-    std::fprintf(out, "\n");
+    const bool pass = ratio <= row.mostOfParse;
+    met = met && pass;
+    std::fprintf(out, "%-52s %10.3f %9s %5.3f  %s  (%s)\n", label.c_str(), ratio, "<=", row.mostOfParse,
+                 pass ? "PASS" : "FAIL", detail);
   }
   return met;
 }

@@ -28,9 +28,9 @@ bool AddSmallCallRow(SmallCallRow row);
 // The seconds one run of a path took, or none when it was not measured.
 using SecondsOf = std::function<std::optional<double>(const std::string& path)>;
 
-// Prints the table of one target's run under title; whether every ratio
-// with a target that could be read met it.
-bool PrintSmallCallTable(std::FILE* out, const char* title, const SecondsOf& secondsOf);
+// Prints the table of one target's run (side: "Linux", "Wine"), its rows as
+// the targets' rows read; whether every ratio with a target met it.
+bool PrintSmallCallTable(std::FILE* out, const char* side, const SecondsOf& secondsOf);
 
 // Whether the path is one of the table's, a call or a parse (the Wine/Linux
 // rule leaves them out).
