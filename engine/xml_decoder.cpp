@@ -214,6 +214,9 @@ class StreamDecoder {
   const BYTE* m_end = nullptr;
 };
 
+// The text of a stream of size bytes is rarely longer than twice that.
+std::size_t ExpectedTextSize(std::size_t size) { return size * 2 + TextBuffer::kShortCopy; }
+
 // A run's text in UTF-16, converted as the UTF-8 buffer fills, into a BSTR
 // that grows (and shrinks at the end) in place where it can: a large text
 // is written once, and its UTF-8 form is never held whole.
@@ -263,7 +266,8 @@ class Utf16Text final : public xml::TextDrain {
 
 }  // namespace
 
-HRESULT CWbxmlConverter::WbxmlToXml(const BYTE* bytes, std::int32_t count, VARIANT* data, BSTR* xml) {
+HRESULT CWbxmlConverter::DecodeRun(const BYTE* bytes, std::int32_t count, VARIANT* data, xml::TextDrain* drain,
+                                   const Utf8TextTaker& take) {
   if (m_pTagTable == nullptr) return E_FAIL;
   try {
     const std::size_t size = count > 0 ? static_cast<std::size_t>(count) : 0;
@@ -273,22 +277,40 @@ HRESULT CWbxmlConverter::WbxmlToXml(const BYTE* bytes, std::int32_t count, VARIA
       TextBuffer& text;
       ~KeepBounded() { text.KeepBounded(); }
     } keep{state.text};
-    // The text is rarely longer than twice the stream.
-    const std::size_t expected = size * 2 + TextBuffer::kShortCopy;
-    Utf16Text utf16(expected);
-    state.text.Restart(std::min(expected, TextBuffer::kDrainedRoom), &utf16);
+    const std::size_t expected = ExpectedTextSize(size);
+    state.text.Restart(drain == nullptr ? expected : std::min(expected, TextBuffer::kDrainedRoom), drain);
     StreamDecoder decoder(*m_pTagTable, state, m_openElements, state.text);
     if (!decoder.Scan(bytes, size)) return E_FAIL;
     state.text.Finish();
-    UniqueBstr text = utf16.Release();
+    take(state.text.View());
     decoder.Commit(m_openElements);
     if (data != nullptr) decoder.StorePayload(data);
-    if (xml == nullptr) throw HResultException(E_POINTER);
-    *xml = text.Release();
     return S_OK;
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
   }
+}
+
+HRESULT CWbxmlConverter::WbxmlToUtf8(const BYTE* bytes, std::int32_t count, VARIANT* data, const Utf8TextTaker& take) {
+  return DecodeRun(bytes, count, data, nullptr, take);
+}
+
+HRESULT CWbxmlConverter::WbxmlToXml(const BYTE* bytes, std::int32_t count, VARIANT* data, BSTR* xml) {
+  if (m_pTagTable == nullptr) return E_FAIL;
+  UniqueBstr text;
+  const HRESULT hr = [&] {
+    // The BSTR is made before anything changes: its failure changes nothing.
+    try {
+      Utf16Text utf16(ExpectedTextSize(count > 0 ? static_cast<std::size_t>(count) : 0));
+      return DecodeRun(bytes, count, data, &utf16, [&](std::string_view) { text = utf16.Release(); });
+    } catch (const std::bad_alloc&) {
+      ThrowOutOfMemory();
+    }
+  }();
+  if (FAILED(hr)) return hr;
+  if (xml == nullptr) throw HResultException(E_POINTER);
+  *xml = text.Release();
+  return hr;
 }
 
 // The steps on their own: each is one step of a run, applied to the stack

@@ -33,8 +33,9 @@ void StoreDecimal(OleStringView text, ULONG* out) {
   *Required(out) = static_cast<ULONG>(value);
 }
 
-// What ReadTaskStatus reads from the reply node.
-HRESULT ReadProgress(DomNode& reply, ULONG* value) {
+// What ReadTaskStatus reads from the reply node; *stored tells, when given,
+// whether a value was stored.
+HRESULT ReadProgress(DomNode& reply, ULONG* value, bool* stored = nullptr) {
   DomNodePtr task;
   if (reply.SelectSingleNode(kTaskPath, task) != S_OK || task == nullptr) return E_FAIL;
   OleString childName;
@@ -48,6 +49,7 @@ HRESULT ReadProgress(DomNode& reply, ULONG* value) {
   if (FAILED(hr)) return E_FAIL;
   if (progress == nullptr) return S_OK;
   StoreDecimal(progress->Text(), value);
+  if (stored != nullptr) *stored = true;
   return S_OK;
 }
 
@@ -68,11 +70,13 @@ class LoadedReply {
   explicit LoadedReply(DomNodePtr node) : m_node(std::move(node)) {}
   explicit LoadedReply(packages::ReplyFacts facts) : m_facts(std::move(facts)) {}
 
-  // What ReadTaskStatus reads.
-  HRESULT Progress(ULONG* value) {
-    if (m_node != nullptr) return ReadProgress(*m_node, value);
+  // What ReadTaskStatus reads; *stored tells, when given, whether a value was stored.
+  HRESULT Progress(ULONG* value, bool* stored = nullptr) {
+    if (m_node != nullptr) return ReadProgress(*m_node, value, stored);
     if (!m_facts.hasTask) return E_FAIL;
-    if (m_facts.progress) StoreDecimal(*m_facts.progress, value);
+    if (!m_facts.progress) return S_OK;
+    StoreDecimal(*m_facts.progress, value);
+    if (stored != nullptr) *stored = true;
     return S_OK;
   }
   // What ReadTaskId reads.
@@ -157,7 +161,7 @@ HRESULT CWbxmlConverter::ExtractData(const BYTE* bytes, std::int32_t count, VARI
 // which are not run. When the stack changed, the steps after the first run
 // as they are.
 HRESULT CWbxmlConverter::ReadStatusReply(const BYTE* bytes, std::int32_t count, ULONG* id, ULONG* value, BSTR* xml,
-                                         VARIANT* data) {
+                                         VARIANT* data, bool* progressRead) {
   ULONG& progress = *Required(value);
   const ScopedUnload unload(Document());
   const std::vector<std::string> openBefore = m_openElements;
@@ -170,7 +174,7 @@ HRESULT CWbxmlConverter::ReadStatusReply(const BYTE* bytes, std::int32_t count, 
   std::optional<LoadedReply> reply = LoadReplyText(*this, text.View());
   if (!sameStack) text.Reset();
   if (!reply) return E_FAIL;
-  HRESULT hr = reply->Progress(&progress);
+  HRESULT hr = reply->Progress(&progress, progressRead);
   if (FAILED(hr)) return hr;
   if (sameStack) {
     hr = reply->Id(Required(id));
