@@ -1,40 +1,13 @@
 // What registration wrote under HKEY_CLASSES_ROOT, read back from the
 // registry, and a second registration over it.
-#include <cwctype>
-
-#include "tests/component/component_test_support.h"
-#include "tests/component/win/classes_root.h"
+#include "tests/component/win/registered_entries.h"
 
 namespace kestrune::test {
 namespace {
 
-const std::wstring kProgId = L"Kestrune.Kestrune";
-
-std::wstring ClassKey() { return L"CLSID\\" + Widen(GuidText(CLSID_Kestrune)); }
-
-std::wstring Lower(std::wstring text) {
-  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
-  return text;
+TEST(RegisteredEntries, ProgIdAndClassKeyHoldWhatTheScriptSays) {
+  ExpectRegisteredEntries(kMergedClasses, kModulePath);
 }
-
-void ExpectRegisteredEntries() {
-  EXPECT_EQ(ClassesRootString(kProgId), L"Kestrune Class");
-  EXPECT_EQ(ClassesRootString(kProgId + L"\\CLSID"), Widen(GuidText(CLSID_Kestrune)));
-  EXPECT_EQ(ClassesRootSubkeys(kProgId), std::vector<std::wstring>{L"CLSID"});  // no CurVer
-
-  const std::wstring classKey = ClassKey();
-  EXPECT_EQ(ClassesRootString(classKey), L"Kestrune Class");
-  const std::vector<std::wstring> subkeys = {L"InprocServer32", L"TypeLib", L"VersionIndependentProgID"};
-  EXPECT_EQ(ClassesRootSubkeys(classKey), subkeys);  // no ProgID
-  EXPECT_EQ(ClassesRootString(classKey + L"\\VersionIndependentProgID"), kProgId);
-  EXPECT_EQ(ClassesRootString(classKey + L"\\TypeLib"), Widen(GuidText(LIBID_KESTRUNELib)));
-  EXPECT_EQ(ClassesRootString(classKey + L"\\InprocServer32", L"ThreadingModel"), L"Both");
-  const std::optional<std::wstring> server = ClassesRootString(classKey + L"\\InprocServer32");
-  ASSERT_TRUE(server);
-  EXPECT_EQ(Lower(*server), Lower(Widen(kModulePath)));
-}
-
-TEST(RegisteredEntries, ProgIdAndClassKeyHoldWhatTheScriptSays) { ExpectRegisteredEntries(); }
 
 TEST(RegisteredEntries, RegisteringAgainRewritesTheClassKeyFromScratch) {
   HKEY stray = nullptr;
@@ -47,14 +20,15 @@ TEST(RegisteredEntries, RegisteringAgainRewritesTheClassKeyFromScratch) {
   const auto registerServer = module.Symbol<HRESULT (*)()>("DllRegisterServer");
   ASSERT_NE(registerServer, nullptr);
   EXPECT_EQ(registerServer(), S_OK);
-  ExpectRegisteredEntries();
+  ExpectRegisteredEntries(kMergedClasses, kModulePath);
 }
 
 TEST(RegisteredEntries, TypeLibraryIsRegisteredWithThePlainModulePath) {
-  const std::wstring path = L"TypeLib\\" + Widen(GuidText(LIBID_KESTRUNELib)) + L"\\1.0\\0\\win64";
-  const std::optional<std::wstring> file = ClassesRootString(path);
-  ASSERT_TRUE(file);
-  EXPECT_EQ(Lower(*file), Lower(Widen(kModulePath)));
+  ExpectRegisteredTypeLibrary(kMergedClasses, kModulePath);
+}
+
+TEST(RegisteredEntries, MachineRegistrationWritesNothingForTheUser) {
+  for (const std::wstring& key : OurKeys()) EXPECT_FALSE(KeyExists(kUserClasses, key)) << key.c_str();
 }
 
 }  // namespace

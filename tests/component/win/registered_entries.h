@@ -1,0 +1,52 @@
+// What registration writes under a classes root, and the keys that are ours.
+#pragma once
+
+#include <cwctype>
+
+#include "tests/component/component_test_support.h"
+#include "tests/component/win/classes_root.h"
+
+namespace kestrune::test {
+
+inline const std::wstring kProgId = L"Kestrune.Kestrune";
+
+inline std::wstring ClassKey() { return L"CLSID\\" + Widen(GuidText(CLSID_Kestrune)); }
+
+inline std::wstring TypeLibraryKey() { return L"TypeLib\\" + Widen(GuidText(LIBID_KESTRUNELib)); }
+
+// Every key registration writes below the classes root, none of which a
+// system has before.
+inline std::vector<std::wstring> OurKeys() {
+  return {kProgId, ClassKey(), TypeLibraryKey(), L"Interface\\" + Widen(GuidText(IID_IKestrune))};
+}
+
+inline std::wstring Lower(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+  return text;
+}
+
+inline void ExpectRegisteredEntries(const ClassesRoot& root, const std::string& modulePath) {
+  EXPECT_EQ(StringValue(root, kProgId), L"Kestrune Class");
+  EXPECT_EQ(StringValue(root, kProgId + L"\\CLSID"), Widen(GuidText(CLSID_Kestrune)));
+  EXPECT_EQ(Subkeys(root, kProgId), std::vector<std::wstring>{L"CLSID"});  // no CurVer
+
+  const std::wstring classKey = ClassKey();
+  EXPECT_EQ(StringValue(root, classKey), L"Kestrune Class");
+  const std::vector<std::wstring> subkeys = {L"InprocServer32", L"TypeLib", L"VersionIndependentProgID"};
+  EXPECT_EQ(Subkeys(root, classKey), subkeys);  // no ProgID
+  EXPECT_EQ(StringValue(root, classKey + L"\\VersionIndependentProgID"), kProgId);
+  EXPECT_EQ(StringValue(root, classKey + L"\\TypeLib"), Widen(GuidText(LIBID_KESTRUNELib)));
+  EXPECT_EQ(StringValue(root, classKey + L"\\InprocServer32", L"ThreadingModel"), L"Both");
+  const std::optional<std::wstring> server = StringValue(root, classKey + L"\\InprocServer32");
+  ASSERT_TRUE(server);
+  EXPECT_EQ(Lower(*server), Lower(Widen(modulePath)));
+}
+
+// The type library's file, registered with the plain module path.
+inline void ExpectRegisteredTypeLibrary(const ClassesRoot& root, const std::string& modulePath) {
+  const std::optional<std::wstring> file = StringValue(root, TypeLibraryKey() + L"\\1.0\\0\\win64");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(Lower(*file), Lower(Widen(modulePath)));
+}
+
+}  // namespace kestrune::test
