@@ -104,7 +104,7 @@ check_consumer "$root/usr" "the packages" PKG_CONFIG_LIBDIR="$root/usr/lib/pkgco
 # Windows: the SDK folder, its .zip, and a client compiled against it alone.
 windows=$scratch/windows
 cmake --install build/windows --prefix "$windows" >/dev/null
-expected="bin/kestrune.exe bin/Kestrune64.dll include/kestrune.h include/kestrune_i.c lib/kestrune.tlb share/kestrune/kestrune.idl"
+expected="bin/kestrune.exe bin/Kestrune64.dll bin/Kestrune64.sxs.manifest include/kestrune.h include/kestrune_i.c lib/kestrune.tlb share/kestrune/kestrune.idl"
 [ "$(list_tree "$windows" | xargs)" = "$(echo $expected | tr ' ' '\n' | LC_ALL=C sort | xargs)" ] ||
   fail "the Windows install tree holds $(list_tree "$windows" | xargs), not $expected"
 cpack --config build/windows/CPackConfig.cmake -B "$scratch/zip" >/dev/null

@@ -10,6 +10,17 @@ namespace kestrune::test {
 
 inline const std::wstring kProgId = L"Kestrune.Kestrune";
 
+// Each class the module serves, with its ProgID.
+struct RegisteredClass {
+  std::wstring progId;
+  const CLSID* clsid;
+};
+
+inline const std::vector<RegisteredClass>& RegisteredClasses() {
+  static const std::vector<RegisteredClass> classes = {{kProgId, &CLSID_Kestrune}};
+  return classes;
+}
+
 inline std::wstring ClassKey() { return L"CLSID\\" + Widen(GuidText(CLSID_Kestrune)); }
 
 inline std::wstring TypeLibraryKey() { return L"TypeLib\\" + Widen(GuidText(LIBID_KESTRUNELib)); }
