@@ -20,15 +20,14 @@ kestrune_read_registration("${IDL}" "${SCRIPTS}" R)
 kestrune_type_library_rows(R ${platform})
 
 # Identifiers that stay the same for the same version and architecture:
-# the upgrade code for every version, the product and package codes per
-# version, the components' for good.
+# the upgrade code for every version, the product code per version, the
+# components' for good. (wixl makes the package code itself.)
 set(namespace 5A0D4F62-38E1-4B0B-9D7C-1E0B2F6B8C41)
 macro(stable_guid out name)
   string(UUID ${out} NAMESPACE ${namespace} NAME "${name}" TYPE SHA1 UPPER)
 endmacro()
 stable_guid(upgrade_code "upgrade ${ARCHITECTURE}")
 stable_guid(product_code "product ${ARCHITECTURE} ${VERSION}")
-stable_guid(package_code "package ${ARCHITECTURE} ${VERSION}")
 stable_guid(module_guid "component module ${ARCHITECTURE}")
 stable_guid(tool_guid "component tool ${ARCHITECTURE}")
 stable_guid(library_guid "component type library ${ARCHITECTURE}")
@@ -54,7 +53,7 @@ file(WRITE "${OUTPUT}" "<?xml version=\"1.0\" encoding=\"utf-8\"?>
 <Wix xmlns=\"http://schemas.microsoft.com/wix/2006/wi\">
   <Product Id=\"${product_code}\" Name=\"Kestrune64\" Language=\"1033\" Version=\"${VERSION}\"
            Manufacturer=\"Kestrune Project\" UpgradeCode=\"${upgrade_code}\">
-    <Package Id=\"${package_code}\" InstallerVersion=\"200\" Compressed=\"yes\" InstallScope=\"perMachine\"
+    <Package InstallerVersion=\"200\" Compressed=\"yes\" InstallScope=\"perMachine\"
              Description=\"Kestrune64 ${VERSION} (${ARCHITECTURE})\"/>
     <MajorUpgrade DowngradeErrorMessage=\"A later version of Kestrune64 is already installed.\"/>
     <Media Id=\"1\" Cabinet=\"kestrune.cab\" EmbedCab=\"yes\"/>

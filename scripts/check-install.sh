@@ -104,9 +104,25 @@ check_consumer "$root/usr" "the packages" PKG_CONFIG_LIBDIR="$root/usr/lib/pkgco
 # Windows: the SDK folder, its .zip, and a client compiled against it alone.
 windows=$scratch/windows
 cmake --install build/windows --prefix "$windows" >/dev/null
-expected="bin/kestrune.exe bin/Kestrune64.dll bin/Kestrune64.sxs.manifest include/kestrune.h include/kestrune_i.c lib/kestrune.tlb share/kestrune/kestrune.idl"
+expected="bin/kestrune.exe bin/Kestrune64.dll bin/Kestrune64.sxs.manifest debug/kestrune.exe.debug
+debug/Kestrune64.dll.debug include/kestrune.h include/kestrune_i.c lib/kestrune.tlb share/kestrune/kestrune.idl"
 [ "$(list_tree "$windows" | xargs)" = "$(echo $expected | tr ' ' '\n' | LC_ALL=C sort | xargs)" ] ||
   fail "the Windows install tree holds $(list_tree "$windows" | xargs), not $expected"
+# Each binary stripped, linked to its debug information, which debug/ holds.
+for binary in Kestrune64.dll kestrune.exe; do
+  sections=$(x86_64-w64-mingw32-objdump -h "$windows/bin/$binary")
+  ! grep -q '\.debug_' <<<"$sections" || fail "bin/$binary is not stripped"
+  x86_64-w64-mingw32-objcopy --dump-section .gnu_debuglink="$scratch/link" "$windows/bin/$binary" "$scratch/copy" ||
+    fail "bin/$binary has no debug link"
+  [ "$(head -c $((${#binary} + 6)) "$scratch/link")" = "$binary.debug" ] || fail "bin/$binary links to no $binary.debug"
+  x86_64-w64-mingw32-objdump -h "$windows/debug/$binary.debug" | grep -q '\.debug_info' ||
+    fail "debug/$binary.debug holds no debug information"
+done
+# The MSI installs the SDK's very files.
+msiextract -C "$scratch/msi" build/windows/installer/Kestrune64-"$version"-x64.msi >/dev/null
+for file in bin/Kestrune64.dll bin/kestrune.exe lib/kestrune.tlb; do
+  cmp -s "$windows/$file" "$scratch/msi/Kestrune64/$(basename "$file")" || fail "the MSI's $(basename "$file") is not the SDK's"
+done
 cpack --config build/windows/CPackConfig.cmake -B "$scratch/zip" >/dev/null
 top=Kestrune64-$version-win64
 [ "$(unzip -Z1 "$scratch/zip/$top.zip" | grep -v '/$' | sed "s|^$top/||" | LC_ALL=C sort)" = "$(list_tree "$windows")" ] ||

@@ -5,7 +5,7 @@ packages=(
   cmake make g++ clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev libxml2-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
-  wine64 libwine-dev wixl
+  wine64 libwine-dev wixl msitools
   pkg-config dpkg-dev file unzip
 )
 missing=()
