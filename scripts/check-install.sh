@@ -101,34 +101,41 @@ check_linux_tree "$root/usr"
 check_tool "$root/usr" "$version"
 check_consumer "$root/usr" "the packages" PKG_CONFIG_LIBDIR="$root/usr/lib/pkgconfig" PKG_CONFIG_SYSROOT_DIR="$root"
 
-# Windows: the SDK folder, its .zip, and a client compiled against it alone.
-windows=$scratch/windows
-cmake --install build/windows --prefix "$windows" >/dev/null
-expected="bin/kestrune.exe bin/Kestrune64.dll bin/Kestrune64.sxs.manifest debug/kestrune.exe.debug
-debug/Kestrune64.dll.debug include/kestrune.h include/kestrune_i.c lib/kestrune.tlb share/kestrune/kestrune.idl"
-[ "$(list_tree "$windows" | xargs)" = "$(echo $expected | tr ' ' '\n' | LC_ALL=C sort | xargs)" ] ||
-  fail "the Windows install tree holds $(list_tree "$windows" | xargs), not $expected"
-# Each binary stripped, linked to its debug information, which debug/ holds.
-for binary in Kestrune64.dll kestrune.exe; do
-  sections=$(x86_64-w64-mingw32-objdump -h "$windows/bin/$binary")
-  ! grep -q '\.debug_' <<<"$sections" || fail "bin/$binary is not stripped"
-  x86_64-w64-mingw32-objcopy --dump-section .gnu_debuglink="$scratch/link" "$windows/bin/$binary" "$scratch/copy" ||
-    fail "bin/$binary has no debug link"
-  [ "$(head -c $((${#binary} + 6)) "$scratch/link")" = "$binary.debug" ] || fail "bin/$binary links to no $binary.debug"
-  x86_64-w64-mingw32-objdump -h "$windows/debug/$binary.debug" | grep -q '\.debug_info' ||
-    fail "debug/$binary.debug holds no debug information"
-done
-# The MSI installs the SDK's very files.
-msiextract -C "$scratch/msi" build/windows/installer/Kestrune64-"$version"-x64.msi >/dev/null
-for file in bin/Kestrune64.dll bin/kestrune.exe lib/kestrune.tlb; do
-  cmp -s "$windows/$file" "$scratch/msi/Kestrune64/$(basename "$file")" || fail "the MSI's $(basename "$file") is not the SDK's"
-done
-cpack --config build/windows/CPackConfig.cmake -B "$scratch/zip" >/dev/null
-top=Kestrune64-$version-win64
-[ "$(unzip -Z1 "$scratch/zip/$top.zip" | grep -v '/$' | sed "s|^$top/||" | LC_ALL=C sort)" = "$(list_tree "$windows")" ] ||
-  fail "$top.zip does not hold the Windows install tree"
-cp examples/readme_snippet.cpp "$scratch/"
-x86_64-w64-mingw32-gcc -c "$windows/include/kestrune_i.c" -o "$scratch/kestrune_i.o"
-x86_64-w64-mingw32-g++ -std=c++17 -I"$windows/include" "$scratch/readme_snippet.cpp" "$scratch/kestrune_i.o" \
-  -o "$scratch/readme_snippet.exe" -lole32 -loleaut32
+# Windows: the SDK folder, its .zip, the MSI, and a client compiled against
+# the SDK alone; for 64- and 32-bit Windows.
+check_windows() {
+  local build=$1 bits=$2 cross=$3 msi_architecture=$4
+  local windows=$scratch/windows$bits dll=Kestrune$bits.dll binary file
+  cmake --install "$build" --prefix "$windows" >/dev/null
+  local expected="bin/kestrune.exe bin/$dll bin/Kestrune$bits.sxs.manifest debug/kestrune.exe.debug
+debug/$dll.debug include/kestrune.h include/kestrune_i.c lib/kestrune.tlb share/kestrune/kestrune.idl"
+  [ "$(list_tree "$windows" | xargs)" = "$(echo $expected | tr ' ' '\n' | LC_ALL=C sort | xargs)" ] ||
+    fail "the Windows install tree holds $(list_tree "$windows" | xargs), not $expected"
+  # Each binary stripped, linked to its debug information, which debug/ holds.
+  for binary in "$dll" kestrune.exe; do
+    ! "$cross-objdump" -h "$windows/bin/$binary" | grep -q '\.debug_' || fail "bin/$binary is not stripped"
+    "$cross-objcopy" --dump-section .gnu_debuglink="$scratch/link" "$windows/bin/$binary" "$scratch/copy" ||
+      fail "bin/$binary has no debug link"
+    [ "$(head -c $((${#binary} + 6)) "$scratch/link")" = "$binary.debug" ] || fail "bin/$binary links to no $binary.debug"
+    "$cross-objdump" -h "$windows/debug/$binary.debug" | grep -q '\.debug_info' ||
+      fail "debug/$binary.debug holds no debug information"
+  done
+  cpack --config "$build/CPackConfig.cmake" -B "$scratch/zip$bits" >/dev/null
+  local top=Kestrune64-$version-win$bits
+  [ "$(unzip -Z1 "$scratch/zip$bits/$top.zip" | grep -v '/$' | sed "s|^$top/||" | LC_ALL=C sort)" = "$(list_tree "$windows")" ] ||
+    fail "$top.zip does not hold the Windows install tree"
+  # The MSI installs the SDK's very files (msiextract puts them in a
+  # folder named after the MSI's Program Files folder).
+  msiextract -C "$scratch/msi$bits" "$build/installer/Kestrune64-$version-$msi_architecture.msi" >/dev/null
+  for file in "bin/$dll" bin/kestrune.exe lib/kestrune.tlb; do
+    cmp -s "$windows/$file" "$(find "$scratch/msi$bits" -name "$(basename "$file")")" ||
+      fail "the $msi_architecture MSI's $(basename "$file") is not the SDK's"
+  done
+  cp examples/readme_snippet.cpp "$scratch/"
+  "$cross-gcc" -c "$windows/include/kestrune_i.c" -o "$scratch/kestrune_i.o"
+  "$cross-g++" -std=c++17 -I"$windows/include" "$scratch/readme_snippet.cpp" "$scratch/kestrune_i.o" \
+    -o "$scratch/readme_snippet.exe" -lole32 -loleaut32
+}
+check_windows build/windows 64 x86_64-w64-mingw32 x64
+check_windows build/windows32 32 i686-w64-mingw32 x86
 echo "check-install: ok"

@@ -25,16 +25,23 @@ folder="$WINEPREFIX/drive_c/$program_files/Kestrune64"
 installed="C:\\$program_files\\Kestrune64"
 uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
-# Our keys with everything below them, as reg lists them (Wine's reg tells
-# of a missing key on stdout, so only a found key's listing is kept). An MSI
-# folder ends in a backslash, as HELPDIR does when the MSI writes it;
-# RegisterTypeLib writes none: the one difference, dropped here.
+# Our keys with everything below them, as a process of the view finds them
+# and reg lists them (Wine's reg tells of a missing key on stdout, so only a
+# found key's listing is kept). The 32-bit view shares ProgID keys with the
+# 64-bit one: Wine's 32-bit regsvr32 writes them there, its msiexec into the
+# 32-bit view, and a 32-bit client finds either, so a key the 32-bit view
+# lacks is looked up in the 64-bit one. An MSI folder ends in a backslash,
+# as HELPDIR does when the MSI writes it; RegisterTypeLib writes none: the
+# one difference, dropped here.
 our_keys() {
-  local key listing
+  local key listing found_view
   while read -r key; do
-    if listing=$("$wine" reg query "HKLM\\Software\\Classes\\$key" /s "/reg:$view" 2>/dev/null); then
-      printf '%s\n' "$listing"
-    fi
+    for found_view in $view 64; do
+      if listing=$("$wine" reg query "HKLM\\Software\\Classes\\$key" /s "/reg:$found_view" 2>/dev/null); then
+        printf '%s\n' "$listing"
+        break
+      fi
+    done
   done <"$keys" | tr -d '\r' | sed 's/\\$//'
 }
 

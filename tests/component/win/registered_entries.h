@@ -23,6 +23,9 @@ inline const std::vector<RegisteredClass>& RegisteredClasses() {
 
 inline std::wstring ClassKey() { return L"CLSID\\" + Widen(GuidText(CLSID_Kestrune)); }
 
+// The type library's file is registered for the platform the module is built for.
+inline const wchar_t* const kTypeLibraryPlatform = sizeof(void*) == 8 ? L"win64" : L"win32";
+
 inline std::wstring TypeLibraryKey() { return L"TypeLib\\" + Widen(GuidText(LIBID_KESTRUNELib)); }
 
 // Every key registration writes below the classes root, none of which a
@@ -55,7 +58,7 @@ inline void ExpectRegisteredEntries(const ClassesRoot& root, const std::string& 
 
 // The type library's file, registered with the plain module path.
 inline void ExpectRegisteredTypeLibrary(const ClassesRoot& root, const std::string& modulePath) {
-  const std::optional<std::wstring> file = StringValue(root, TypeLibraryKey() + L"\\1.0\\0\\win64");
+  const std::optional<std::wstring> file = StringValue(root, TypeLibraryKey() + L"\\1.0\\0\\" + kTypeLibraryPlatform);
   ASSERT_TRUE(file);
   EXPECT_EQ(Lower(*file), Lower(Widen(modulePath)));
 }

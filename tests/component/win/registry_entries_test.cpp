@@ -17,7 +17,7 @@ TEST(RegisteredEntries, RegisteringAgainRewritesTheClassKeyFromScratch) {
   RegCloseKey(stray);
 
   platform::SharedLibrary module(kModulePath);
-  const auto registerServer = module.Symbol<HRESULT (*)()>("DllRegisterServer");
+  const auto registerServer = module.Symbol<HRESULT(STDAPICALLTYPE*)()>("DllRegisterServer");
   ASSERT_NE(registerServer, nullptr);
   EXPECT_EQ(registerServer(), S_OK);
   ExpectRegisteredEntries(kMergedClasses, kModulePath);

@@ -39,7 +39,7 @@ class UserClassCreator {
       EXPECT_EQ(CoCreateInstance(m_clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IKestrune, kestrune.OutVoid()), S_OK);
       return kestrune;
     }
-    const auto getClassObject = m_server->Symbol<HRESULT (*)(REFCLSID, REFIID, void**)>("DllGetClassObject");
+    const auto getClassObject = m_server->Symbol<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>("DllGetClassObject");
     ComPtr<IClassFactory> factory;
     if (getClassObject == nullptr || FAILED(getClassObject(m_clsid, IID_IClassFactory, factory.OutVoid()))) {
       return kestrune;
@@ -83,7 +83,7 @@ TEST(UserUnregistered, NeitherUserNorMachineClassesHoldAnyOfOurKeys) {
 
 TEST(UserUnregistered, DllInstallRefusesAnyOtherCommandLineAndWritesNothing) {
   platform::SharedLibrary module(kModulePath);
-  const auto install = module.Symbol<HRESULT (*)(BOOL, LPCWSTR)>("DllInstall");
+  const auto install = module.Symbol<HRESULT(STDAPICALLTYPE*)(BOOL, LPCWSTR)>("DllInstall");
   ASSERT_NE(install, nullptr);
   for (const wchar_t* commandLine : {static_cast<const wchar_t*>(nullptr), L"", L"machine", L"users", L"user "}) {
     EXPECT_EQ(install(TRUE, commandLine), E_INVALIDARG) << (commandLine ? Narrow(commandLine) : "null");

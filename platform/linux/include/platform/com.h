@@ -9,6 +9,7 @@
 #include "automation.h"  // beside this header, in the build tree and where it is installed
 
 #define STDMETHODCALLTYPE
+#define STDAPICALLTYPE
 #define STDAPI extern "C" HRESULT
 
 struct GUID {
