@@ -8,7 +8,7 @@ packages=(
   wine64 libwine-dev wixl msitools
   # The 32-bit Windows build and the 32-bit side of Wine that runs it.
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine32:i386
-  pkg-config dpkg-dev file unzip
+  pkg-config dpkg-dev file unzip lintian groff-base
 )
 missing=()
 for p in "${packages[@]}"; do

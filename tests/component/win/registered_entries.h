@@ -17,8 +17,15 @@ struct RegisteredClass {
 };
 
 inline const std::vector<RegisteredClass>& RegisteredClasses() {
-  static const std::vector<RegisteredClass> classes = {{kProgId, &CLSID_Kestrune}};
+  static const std::vector<RegisteredClass> classes = {
+      {kProgId, &CLSID_Kestrune}, {L"Kestrune.Script", &CLSID_KestruneScript}, {L"Kestrune.Script.1", &CLSID_KestruneScript}};
   return classes;
+}
+
+inline const std::vector<const IID*>& OurInterfaces() {
+  static const std::vector<const IID*> interfaces = {&IID_IKestrune, &IID_IKestruneScript, &IID_IKestruneStatus,
+                                                     &IID_IKestrunePackages, &IID_IKestruneSupplyStep};
+  return interfaces;
 }
 
 inline std::wstring ClassKey() { return L"CLSID\\" + Widen(GuidText(CLSID_Kestrune)); }
@@ -31,7 +38,13 @@ inline std::wstring TypeLibraryKey() { return L"TypeLib\\" + Widen(GuidText(LIBI
 // Every key registration writes below the classes root, none of which a
 // system has before.
 inline std::vector<std::wstring> OurKeys() {
-  return {kProgId, ClassKey(), TypeLibraryKey(), L"Interface\\" + Widen(GuidText(IID_IKestrune))};
+  std::vector<std::wstring> keys = {TypeLibraryKey()};
+  for (const RegisteredClass& each : RegisteredClasses()) {
+    keys.push_back(each.progId);
+    keys.push_back(L"CLSID\\" + Widen(GuidText(*each.clsid)));
+  }
+  for (const IID* iid : OurInterfaces()) keys.push_back(L"Interface\\" + Widen(GuidText(*iid)));
+  return keys;
 }
 
 inline std::wstring Lower(std::wstring text) {
@@ -49,6 +62,29 @@ inline void ExpectRegisteredEntries(const ClassesRoot& root, const std::string& 
   const std::vector<std::wstring> subkeys = {L"InprocServer32", L"TypeLib", L"VersionIndependentProgID"};
   EXPECT_EQ(Subkeys(root, classKey), subkeys);  // no ProgID
   EXPECT_EQ(StringValue(root, classKey + L"\\VersionIndependentProgID"), kProgId);
+  EXPECT_EQ(StringValue(root, classKey + L"\\TypeLib"), Widen(GuidText(LIBID_KESTRUNELib)));
+  EXPECT_EQ(StringValue(root, classKey + L"\\InprocServer32", L"ThreadingModel"), L"Both");
+  const std::optional<std::wstring> server = StringValue(root, classKey + L"\\InprocServer32");
+  ASSERT_TRUE(server);
+  EXPECT_EQ(Lower(*server), Lower(Widen(modulePath)));
+}
+
+// The script class: a versioned ProgID, the version-independent one with
+// CurVer, and the class key naming both.
+inline void ExpectScriptClassEntries(const ClassesRoot& root, const std::string& modulePath) {
+  const std::wstring clsid = Widen(GuidText(CLSID_KestruneScript));
+  EXPECT_EQ(StringValue(root, L"Kestrune.Script.1"), L"Kestrune Script Class");
+  EXPECT_EQ(StringValue(root, L"Kestrune.Script.1\\CLSID"), clsid);
+  EXPECT_EQ(StringValue(root, L"Kestrune.Script"), L"Kestrune Script Class");
+  EXPECT_EQ(StringValue(root, L"Kestrune.Script\\CLSID"), clsid);
+  EXPECT_EQ(StringValue(root, L"Kestrune.Script\\CurVer"), L"Kestrune.Script.1");
+
+  const std::wstring classKey = L"CLSID\\" + clsid;
+  EXPECT_EQ(StringValue(root, classKey), L"Kestrune Script Class");
+  const std::vector<std::wstring> subkeys = {L"InprocServer32", L"ProgID", L"TypeLib", L"VersionIndependentProgID"};
+  EXPECT_EQ(Subkeys(root, classKey), subkeys);
+  EXPECT_EQ(StringValue(root, classKey + L"\\ProgID"), L"Kestrune.Script.1");
+  EXPECT_EQ(StringValue(root, classKey + L"\\VersionIndependentProgID"), L"Kestrune.Script");
   EXPECT_EQ(StringValue(root, classKey + L"\\TypeLib"), Widen(GuidText(LIBID_KESTRUNELib)));
   EXPECT_EQ(StringValue(root, classKey + L"\\InprocServer32", L"ThreadingModel"), L"Both");
   const std::optional<std::wstring> server = StringValue(root, classKey + L"\\InprocServer32");
