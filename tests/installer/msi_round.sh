@@ -71,7 +71,7 @@ msiexec /i "$(dos "$msi")" || fail "msiexec /i $msi failed"
 our_keys >registry-msi.txt
 diff -u registry-regsvr32.txt registry-msi.txt || fail "the MSI's registry differs from regsvr32's"
 [ "$(installed_versions)" = "$version" ] || fail "installed: '$(installed_versions)', not $version"
-"$wine" "$client" --gtest_brief=1 --gtest_filter='CreationByProgId.*:RegisteredTypeLibrary.*' ||
+"$wine" "$client" --gtest_brief=1 --gtest_filter='CreationByProgId.*:RegisteredTypeLibrary.*:ScriptClass.*' ||
   fail "the classes or the type library do not work as installed"
 "$wine" "$installed\\kestrune.exe" --version | grep -qF "$version" || fail "the installed kestrune.exe does not run"
 xml='<Vornal><Execute><ListDataOwners/></Execute></Vornal>'

@@ -6,6 +6,7 @@
 #include "dom_backends/msxml/msxml_load_turn.h"
 #include "tests/component/interface_cases.h"
 #include "tests/component/win/registered_entries.h"
+#include "tests/component/win/script_support.h"
 
 namespace kestrune::test {
 namespace {
@@ -32,20 +33,21 @@ class UserClassCreator {
     m_found = m_server->Loaded();
   }
 
-  ComPtr<IKestrune> Create() const {
-    ComPtr<IKestrune> kestrune;
-    if (!m_found) return kestrune;
+  template <class Interface>
+  ComPtr<Interface> Create(REFIID iid) const {
+    ComPtr<Interface> object;
+    if (!m_found) return object;
     if (!m_server) {
-      EXPECT_EQ(CoCreateInstance(m_clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IKestrune, kestrune.OutVoid()), S_OK);
-      return kestrune;
+      EXPECT_EQ(CoCreateInstance(m_clsid, nullptr, CLSCTX_INPROC_SERVER, iid, object.OutVoid()), S_OK);
+      return object;
     }
     const auto getClassObject = m_server->Symbol<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>("DllGetClassObject");
     ComPtr<IClassFactory> factory;
     if (getClassObject == nullptr || FAILED(getClassObject(m_clsid, IID_IClassFactory, factory.OutVoid()))) {
-      return kestrune;
+      return object;
     }
-    EXPECT_EQ(factory->CreateInstance(nullptr, IID_IKestrune, kestrune.OutVoid()), S_OK);
-    return kestrune;
+    EXPECT_EQ(factory->CreateInstance(nullptr, iid, object.OutVoid()), S_OK);
+    return object;
   }
 
  private:
@@ -68,9 +70,27 @@ TEST(UserRegistered, MachineClassesHoldNoneOfOurKeys) {
 TEST(UserRegistered, ProgIdCreatesObjectsThatAnswerEveryMethod) {
   const UserClassCreator creator(kProgId);
   for (const InterfaceCase& each : InterfaceCases()) {
-    const ComPtr<IKestrune> kestrune = creator.Create();
+    const ComPtr<IKestrune> kestrune = creator.Create<IKestrune>(IID_IKestrune);
     ASSERT_TRUE(kestrune) << Narrow(kProgId);
     EXPECT_EQ(each.run(*kestrune.Get()), each.expected) << each.name;
+  }
+}
+
+// Each gives the package the IKestrune class gives.
+TEST(UserRegistered, ScriptProgIdsCreateObjectsThatBuildPackages) {
+  ExpectScriptClassEntries(kUserClasses, kModulePath);
+  const UserClassCreator kestruneCreator(kProgId);
+  const ComPtr<IKestrune> kestrune = kestruneCreator.Create<IKestrune>(IID_IKestrune);
+  ASSERT_TRUE(kestrune);
+  ScopedVariant expected;
+  ASSERT_EQ(kestrune->CreateGetStatusPackage(7, expected.Get()), S_FALSE);
+  for (const wchar_t* progId : {L"Kestrune.Script", L"Kestrune.Script.1"}) {
+    const UserClassCreator creator(progId);  // holds the server the object lives in
+    const ComPtr<IKestruneScript> script = creator.Create<IKestruneScript>(IID_IKestruneScript);
+    ASSERT_TRUE(script) << Narrow(progId);
+    ScopedVariant package;
+    EXPECT_EQ(script->CreateGetStatusPackage(Long(7), package.Get()), S_OK);
+    EXPECT_EQ(ValueText(package.Ref()), ValueText(expected.Ref())) << Narrow(progId);
   }
 }
 
