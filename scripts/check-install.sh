@@ -21,7 +21,10 @@ exports="CoTaskMemAlloc CoTaskMemFree CoTaskMemRealloc DllCanUnloadNow DllGetCla
 SafeArrayAccessData SafeArrayCreate SafeArrayCreateVector SafeArrayDestroy SafeArrayGetDim
 SafeArrayGetElemsize SafeArrayGetLBound SafeArrayGetUBound SafeArrayGetVartype SafeArrayLock
 SafeArrayRedim SafeArrayUnaccessData SafeArrayUnlock SysAllocString SysAllocStringLen
-SysFreeString SysStringByteLen SysStringLen VariantClear VariantInit"
+SysFreeString SysStringByteLen SysStringLen VariantClear VariantInit
+kestrune_decode kestrune_encode kestrune_execute_package kestrune_free kestrune_get_status_package
+kestrune_last_failure kestrune_read_status kestrune_request_data_package kestrune_result_text
+kestrune_session_create kestrune_session_destroy kestrune_set_version kestrune_supply_data_package"
 
 # The files below PREFIX, one relative path a line, sorted.
 list_tree() {
@@ -35,7 +38,8 @@ check_linux_tree() {
   for path in $libdir/libkestrune64.so.1.0.0 include/kestrune.h include/kestrune64/automation.h \
     include/kestrune64/com.h $libdir/cmake/Kestrune64/Kestrune64Config.cmake \
     $libdir/cmake/Kestrune64/Kestrune64ConfigVersion.cmake $libdir/pkgconfig/kestrune64.pc \
-    share/kestrune/kestrune.idl share/man/man1/kestrune.1.gz share/bash-completion/completions/kestrune bin/kestrune; do
+    share/kestrune/kestrune.idl share/man/man1/kestrune.1.gz share/bash-completion/completions/kestrune bin/kestrune include/kestrune/kestrune_c.h \
+    lib/python3/dist-packages/kestrune/__init__.py lib/python3/dist-packages/kestrune/py.typed; do
     [ -f "$prefix/$path" ] || fail "$prefix: no $path"
   done
   local lib=$prefix/$libdir
@@ -91,6 +95,22 @@ check_consumer() {
   g++ -std=c++17 -Wall -Wextra -Wconversion -Wsign-conversion -Wshadow -Werror "$build/consumer.cpp" -o "$build/consumer-pc" $flags -Wl,-rpath,"$prefix/$libdir"
   "$build/consumer-pc"
   echo "check-install: consumer on $name: g++ -std=c++17 consumer.cpp $flags"
+  # The C API's test as a C program of the tree's user.
+  cp tests/c_api/c_api_test.c "$build/"
+  gcc -std=c99 -Wall -Wextra -pedantic -Werror "$build/c_api_test.c" -o "$build/c_api_test" $flags -Wl,-rpath,"$prefix/$libdir"
+  "$build/c_api_test" >/dev/null
+}
+
+# The Python package of PREFIX's tree runs the README's example, with the
+# library of that tree on the loader's path.
+check_python() {
+  local prefix=$1 libdir=$2
+  PYTHONPATH="$prefix/lib/python3/dist-packages" LD_LIBRARY_PATH="$prefix/$libdir" PYTHONDONTWRITEBYTECODE=1 \
+    /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/python/test_readme_example.py >/dev/null ||
+    fail "$prefix: the Python package does not run the README's example"
+  PYTHONPATH="$prefix/lib/python3/dist-packages" LD_LIBRARY_PATH="$prefix/$libdir" /usr/bin/python3 -c \
+    "import kestrune, sys; sys.exit(not kestrune.__file__.startswith('$prefix/'))" ||
+    fail "$prefix: python3 imported kestrune from elsewhere"
 }
 
 # Linux: the install tree.
@@ -100,6 +120,20 @@ check_linux_tree "$linux" lib
 version=$(PKG_CONFIG_LIBDIR="$linux/lib/pkgconfig" pkg-config --modversion kestrune64)
 check_tool "$linux" "$version"
 check_consumer "$linux" lib "the install tree" PKG_CONFIG_LIBDIR="$linux/lib/pkgconfig"
+check_python "$linux" lib
+
+# Python: the package from the tree into a fresh virtual environment with
+# Debian's pip and setuptools (nothing fetched), from a copy so that the
+# build leaves nothing in the tree; the README's example runs with it.
+cp -r bindings/python "$scratch/python-source"
+/usr/bin/python3 -m venv --system-site-packages "$scratch/venv"
+"$scratch/venv/bin/pip" install -q --no-index --no-build-isolation "$scratch/python-source" >/dev/null
+LD_LIBRARY_PATH="$linux/lib" "$scratch/venv/bin/python" examples/readme_example.py >"$scratch/example.out"
+LD_LIBRARY_PATH="$linux/lib" "$scratch/venv/bin/python" -c \
+  "import kestrune, sys; sys.exit(not kestrune.__file__.startswith('$scratch/venv/'))" ||
+  fail "the virtual environment does not import its own kestrune"
+[ "$(head -1 "$scratch/example.out")" = "02 81 0f 6a 00 4b 53 1e 01 01" ] || fail "the README's example printed $(cat "$scratch/example.out")"
+echo "check-install: python: pip install --no-build-isolation into a fresh venv, README example ok"
 
 # Linux: the Debian packages, built with Debian's flags for /usr, accepted by
 # lintian, and unpacked into a scratch root. Together they hold every installed
@@ -113,8 +147,7 @@ lintian --fail-on error,warning "${debs[@]}" || fail "lintian finds errors or wa
 echo "check-install: lintian: no error and no warning in ${#debs[@]} packages"
 multiarch=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 root=$scratch/root
-packages=(libkestrune64-1 libkestrune64-dev kestrune)
-for package in "${packages[@]}"; do
+for package in libkestrune64-1 libkestrune64-dev kestrune python3-kestrune64; do
   deb=$(ls "$scratch/debs/${package}_${version}"*_*.deb 2>/dev/null) || fail "cpack made no $package package"
   dpkg-deb -x "$deb" "$root"
   for path in copyright changelog.gz; do
@@ -125,6 +158,10 @@ dpkg-deb -f "$scratch"/debs/kestrune_*.deb Depends | grep -q "libkestrune64-1 (>
   fail "the kestrune package does not depend on libkestrune64-1 >= $version"
 dpkg-deb -f "$scratch"/debs/libkestrune64-dev_*.deb Depends | grep -q "libkestrune64-1 (= $version)" ||
   fail "the libkestrune64-dev package does not depend on libkestrune64-1 $version"
+dpkg-deb -f "$scratch"/debs/python3-kestrune64_*.deb Depends | grep -q "libkestrune64-1 (= $version)" ||
+  fail "the python3-kestrune64 package does not depend on libkestrune64-1 $version"
+[ "$(dpkg-deb -f "$scratch"/debs/python3-kestrune64_*.deb Architecture)" = all ] ||
+  fail "the python3-kestrune64 package is not of architecture all"
 [ "$(list_tree "$root/usr" | grep -v '^share/doc/' | sed "s|^$multiarch/|lib/|" | LC_ALL=C sort)" = "$(list_tree "$linux")" ] ||
   fail "the packages do not hold the install tree"
 check_linux_tree "$root/usr" "$multiarch"
@@ -132,6 +169,7 @@ check_hardened "$root/usr/$multiarch/libkestrune64.so.1.0.0"
 check_hardened "$root/usr/bin/kestrune"
 check_tool "$root/usr" "$version"
 check_consumer "$root/usr" "$multiarch" "the packages" PKG_CONFIG_LIBDIR="$root/usr/$multiarch/pkgconfig" PKG_CONFIG_SYSROOT_DIR="$root"
+check_python "$root/usr" "$multiarch"
 
 # Windows: the SDK folder, its .zip, the MSI, and a client compiled against
 # the SDK alone; for 64- and 32-bit Windows.
@@ -140,7 +178,8 @@ check_windows() {
   local windows=$scratch/windows$bits dll=Kestrune$bits.dll binary file
   cmake --install "$build" --prefix "$windows" >/dev/null
   local expected="bin/kestrune.exe bin/$dll bin/Kestrune$bits.sxs.manifest debug/kestrune.exe.debug
-debug/$dll.debug include/kestrune.h include/kestrune_i.c lib/kestrune.tlb share/kestrune/kestrune.idl"
+debug/$dll.debug include/kestrune.h include/kestrune_i.c include/kestrune/kestrune_c.h lib/lib$dll.a
+lib/kestrune.tlb share/kestrune/kestrune.idl"
   [ "$(list_tree "$windows" | xargs)" = "$(echo $expected | tr ' ' '\n' | LC_ALL=C sort | xargs)" ] ||
     fail "the Windows install tree holds $(list_tree "$windows" | xargs), not $expected"
   # Each binary stripped, linked to its debug information, which debug/ holds.
@@ -167,6 +206,10 @@ debug/$dll.debug include/kestrune.h include/kestrune_i.c lib/kestrune.tlb share/
   "$cross-gcc" -c "$windows/include/kestrune_i.c" -o "$scratch/kestrune_i.o"
   "$cross-g++" -std=c++17 -I"$windows/include" "$scratch/readme_snippet.cpp" "$scratch/kestrune_i.o" \
     -o "$scratch/readme_snippet.exe" -lole32 -loleaut32
+  # The C API's test compiled as C99 against the SDK folder alone.
+  cp tests/c_api/c_api_test.c "$scratch/"
+  "$cross-gcc" -std=c99 -Wall -Wextra -pedantic -Werror -I"$windows/include" "$scratch/c_api_test.c" \
+    -o "$scratch/c_api_test.exe" -L"$windows/lib" -lKestrune$bits
 }
 check_windows build/windows 64 x86_64-w64-mingw32 x64
 check_windows build/windows32 32 i686-w64-mingw32 x86
