@@ -8,7 +8,7 @@ packages=(
   wine64 libwine-dev wixl msitools
   # The 32-bit Windows build and the 32-bit side of Wine that runs it.
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine32:i386
-  pkg-config dpkg-dev file unzip lintian groff-base
+  pkg-config dpkg-dev file unzip lintian groff-base faketime time
   python3 python3-venv python3-pip python3-setuptools python3-wheel python3-pytest python3-hypothesis
 )
 missing=()

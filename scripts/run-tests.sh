@@ -34,6 +34,7 @@ for preset in windows windows32; do
 done
 
 scripts/check-install.sh
+scripts/check-reproducible.sh
 
 scripts/run-fuzzers.sh "${FUZZ_SECONDS:-60}" | tee -a "$results"
 
