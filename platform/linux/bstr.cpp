@@ -70,4 +70,13 @@ bool ResizeBstr(BSTR& text, UINT length) noexcept {
   return true;
 }
 
+bool FitBstr(BSTR& text, UINT length) noexcept {
+  if (text == nullptr || SysStringByteLen(text) >= kLargeBlock) return ResizeBstr(text, length);
+  BSTR fitted = SysAllocStringLen(text, length);
+  if (fitted == nullptr) return false;
+  SysFreeString(text);
+  text = fitted;
+  return true;
+}
+
 }  // namespace kestrune::platform
