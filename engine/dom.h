@@ -85,10 +85,6 @@ class DomNode {
       while (DomNodePtr child = children->NextNode()) visitor.Visit(*child);
     }
   }
-  // ForEachChild, letting each child go, with its subtree, once its visit is
-  // over: the caller uses none of them again, and the tree's memory comes
-  // back while it is still in the cache. A backend may keep them (the default).
-  virtual void ForEachChildReleasing(DomNodeVisitor& visitor) { ForEachChild(visitor); }
   // First match of an exact-name child walk ("A/B/C"); S_OK with a node,
   // S_FALSE with null when nothing matches, or a failure code.
   virtual HRESULT SelectSingleNode(OleStringView path, DomNodePtr& found) = 0;

@@ -62,9 +62,6 @@ class CWbxmlConverter {
     // around it give no bytes; without one, the header alone.
     kDocumentElement,
   };
-  // Whether EncodeDocument leaves the tree whole (the builders') or lets each
-  // node go once written (XmlToWbxml's, with DomNode::ForEachChildReleasing).
-  enum class AfterEncode { kKeepTree, kReleaseTree };
   // EncodeDocument, the encode step of XmlToWbxml and every builder: in
   // stream, the WBXML header and then EncodeNode of the root with data
   // length dataLength, the spot's offset counted from the header's first
@@ -72,11 +69,9 @@ class CWbxmlConverter {
   // count (no byte array could hold the stream). textLength, the length of
   // the text loaded, sizes the buffer. Raises as EncodeNode does.
   HRESULT EncodeDocument(DomDocument& document, StreamRoot root, std::size_t dataLength, std::size_t textLength,
-                         ByteString& stream, PlaceholderSpot* spot = nullptr,
-                         AfterEncode after = AfterEncode::kKeepTree);
+                         ByteString& stream, PlaceholderSpot* spot = nullptr);
   // XmlToWbxml, behind ConvertToWBXML: PrepareDocument with the Data content
-  // cut, EncodeDocument of the document element releasing its tree, the
-  // document unloaded (see DomDocument::Unload), StoreByteString into *out.
+  // cut, EncodeDocument of the document element, StoreByteString into *out.
   // S_FALSE with the stream stored; E_FAIL, *out untouched, without a tag
   // table, when no document is prepared, or when the stream does not fit a
   // byte array. Catches nothing: raises as EncodeNode does, and E_POINTER

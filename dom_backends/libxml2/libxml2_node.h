@@ -33,7 +33,6 @@ class Libxml2Node final : public DomNode, public Recycled<Libxml2Node> {
   bool HasChildNodes() override { return m_node->children != nullptr; }
   DomNodeListPtr ChildNodes() override;
   void ForEachChild(DomNodeVisitor& visitor) override;
-  void ForEachChildReleasing(DomNodeVisitor& visitor) override;
   HRESULT SelectSingleNode(OleStringView path, DomNodePtr& found) override;
   HRESULT AppendChild(DomNode& child) override;
 
