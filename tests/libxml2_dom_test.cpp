@@ -34,9 +34,9 @@ class Libxml2Dom : public testing::Test {
   DomNodePtr m_a, m_b, m_c;
 };
 
-// A tree of every kind of node a load builds, with an element appended, is
-// freed whole (the sanitizers see any block lost or freed twice), and the
-// document loads again.
+// A tree of every kind of node a load builds, with an element appended and
+// more nodes than one merge takes, is freed whole (the sanitizers see any
+// block lost or freed twice), and the document loads again.
 TEST_F(Libxml2Dom, UnloadFreesTheTreeAndTheDocumentLoadsAgain) {
   OleString xml = OLESTR("<?xml version='1.0'?><!--c--><r xmlns:p='urn:p' xml:space='preserve' xml:id='i'>");
   for (int i = 0; i < 1000; ++i) xml += OLESTR("<p:e a='1' xml:lang='en'> t<![CDATA[d]]><?pi x?><!--c--><f/></p:e>");
