@@ -9,8 +9,14 @@
 
 namespace kestrune::dom_backend {
 
+// xmlFreeDoc, node by node, so that the allocator merges the freed blocks
+// while they are still in the cache.
+void FreeDocument(xmlDoc* doc) noexcept;
+// Frees parent's first child with its subtree, as FreeDocument frees a node.
+void FreeFirstChild(xmlNode& parent) noexcept;
+
 struct XmlDocFree {
-  void operator()(xmlDoc* doc) const noexcept { xmlFreeDoc(doc); }
+  void operator()(xmlDoc* doc) const noexcept { FreeDocument(doc); }
 };
 using XmlDocHolder = std::unique_ptr<xmlDoc, XmlDocFree>;
 
