@@ -10,10 +10,8 @@
 namespace kestrune::dom_backend {
 
 // xmlFreeDoc, node by node, so that the allocator merges the freed blocks
-// while they are still in the cache.
+// while they are still in the cache (see libxml2_tree_free.cpp).
 void FreeDocument(xmlDoc* doc) noexcept;
-// Frees parent's first child with its subtree, as FreeDocument frees a node.
-void FreeFirstChild(xmlNode& parent) noexcept;
 
 struct XmlDocFree {
   void operator()(xmlDoc* doc) const noexcept { FreeDocument(doc); }
