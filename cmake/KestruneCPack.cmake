@@ -1,6 +1,7 @@
 # Packages of the install tree: on Linux Debian packages split as Debian
 # splits a library (libkestrune64-1, libkestrune64-dev, and kestrune for the
-# tool); on Windows one .zip of the SDK.
+# tool), made from the deb preset's build (KESTRUNE_DEBIAN_PACKAGES); on
+# Windows one .zip of the SDK.
 set(CPACK_PACKAGE_NAME Kestrune64)
 set(CPACK_PACKAGE_VENDOR "Kestrune64 developers")
 set(CPACK_PACKAGE_CONTACT "Kestrune64 developers <kestrune64@example.org>")
@@ -10,13 +11,11 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME Kestrune64-${PROJECT_VERSION}-win64)
-else()
+elseif(KESTRUNE_DEBIAN_PACKAGES)
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEB_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_ALL runtime development tool)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
   set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libkestrune64-${PROJECT_VERSION_MAJOR})
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
@@ -24,9 +23,9 @@ else()
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_TOOL_PACKAGE_NAME kestrune)
   set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION utils)
-  # The tool needs the library built with it, which dpkg-shlibdeps finds here.
-  get_target_property(library_dir kestrune64 BINARY_DIR)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${library_dir})
+  include(packaging/debian/debian_packages.cmake)
+else()
+  return()
 endif()
 
 include(CPack)
@@ -39,7 +38,7 @@ cpack_add_component(development DISPLAY_NAME "Development files" DEPENDS runtime
   DESCRIPTION "Vornal XML <-> WBXML conversion library (development files)
 The header kestrune.h, the IDL, the CMake package Kestrune64 and the
 pkg-config file kestrune64.")
-cpack_add_component(tool DISPLAY_NAME "kestrune" DEPENDS runtime
+cpack_add_component(tool DISPLAY_NAME "kestrune"
   DESCRIPTION "Vornal XML <-> WBXML conversion from the shell
 kestrune converts Vornal documents between XML and WBXML, builds request
 packages, reads status replies and lists streams token by token.")

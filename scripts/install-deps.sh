@@ -6,7 +6,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev libxml2-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine64 libwine-dev
-  pkg-config dpkg-dev file unzip
+  pkg-config dpkg-dev file unzip lintian groff-base
 )
 missing=()
 for p in "${packages[@]}"; do

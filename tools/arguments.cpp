@@ -1,6 +1,7 @@
 #include "tools/arguments.h"
 
 #include "tools/exit_status.h"
+#include "tools/name_suggestion.h"
 
 namespace kestrune::cli {
 namespace {
@@ -12,6 +13,12 @@ const OptionRule* FindOption(const std::vector<OptionRule>& rules, std::string_v
     if (rule.name == name) return &rule;
   }
   return nullptr;
+}
+
+std::string OptionSuggestion(std::string_view typed, const std::vector<OptionRule>& rules) {
+  std::vector<std::string_view> names;
+  for (const OptionRule& rule : rules) names.push_back(rule.name);
+  return DidYouMean(typed, names);
 }
 
 }  // namespace
@@ -32,7 +39,7 @@ Arguments Arguments::Parse(const std::vector<std::string>& args, const std::vect
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
     const OptionRule* rule = FindOption(options, name);
-    if (rule == nullptr) ThrowUsage("unknown option '" + name + "'");
+    if (rule == nullptr) ThrowUsage("unknown option '" + name + "'" + OptionSuggestion(name, options));
     if (parsed.Has(name)) ThrowUsage("option '" + name + "' given twice");
     std::string value;
     if (!rule->takesValue) {

@@ -27,5 +27,7 @@ extern const Command kGetStatusCommand;
 extern const Command kRequestDataCommand;
 extern const Command kSupplyCommand;
 extern const Command kStatusCommand;
+extern const Command kReplyCommand;
+extern const Command kReassembleCommand;
 
 }  // namespace kestrune::cli

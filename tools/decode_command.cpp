@@ -7,6 +7,7 @@
 #include "tools/exit_status.h"
 #include "tools/file_input.h"
 #include "tools/file_output.h"
+#include "tools/json_text.h"
 #include "tools/terminal.h"
 #include "tools/wbxml_reading.h"
 #include "tools/xml_indent.h"
@@ -20,7 +21,14 @@ ByteString TextFor(const std::string& output, ByteString text) {
   return text;
 }
 
-void Decode(const Conversion& conversion, const std::string& dataOut, bool indent, Warnings& warnings) {
+enum class TextForm { kAsGiven, kIndented, kJson };
+
+ByteString Formatted(const ByteString& xml, TextForm form) {
+  if (form == TextForm::kJson) return "{\"xml\": " + JsonString(xml) + "}\n";
+  return form == TextForm::kIndented ? IndentXml(xml) : xml;
+}
+
+void Decode(const Conversion& conversion, const std::string& dataOut, TextForm form, Warnings& warnings) {
   const std::string source = DisplayName(conversion.input);
   const ByteString wbxml = ReadWholeInput(conversion.input);
   const ByteString xml = ConvertToXml(wbxml, source);
@@ -28,7 +36,7 @@ void Decode(const Conversion& conversion, const std::string& dataOut, bool inden
   if (!dataOut.empty()) data = ReadReply(wbxml, source).data;
   WarnOfIncompleteStream(wbxml, source, warnings);
   warnings.Release();
-  const ByteString text = TextFor(conversion.output, indent ? IndentXml(xml) : xml);
+  const ByteString text = TextFor(conversion.output, Formatted(xml, form));
   if (dataOut.empty()) return WriteOutput(conversion.output, text);
   const ByteString payload = data.value_or(ByteString());
   WriteOutputs({{dataOut, payload}, {conversion.output, text}});
@@ -44,9 +52,15 @@ void RunDecode(const Arguments& arguments) {
   if (!dataOut.empty() && IsBatch(arguments.Positionals(), output)) {
     throw CliError(ExitCode::kUsage, "--data-out takes one FILE, not a directory of outputs");
   }
+  if (arguments.Has("--json") && arguments.Has("--indent")) {
+    throw CliError(ExitCode::kUsage, "--json and --indent exclude each other");
+  }
+  const TextForm form = arguments.Has("--json") ? TextForm::kJson
+                        : arguments.Has("--indent") ? TextForm::kIndented
+                                                    : TextForm::kAsGiven;
   Warnings warnings("decode", arguments.Has("--strict"));
   for (const Conversion& conversion : PlanConversions(arguments.Positionals(), output, ".xml")) {
-    Decode(conversion, dataOut, arguments.Has("--indent"), warnings);
+    Decode(conversion, dataOut, form, warnings);
   }
 }
 
@@ -55,8 +69,8 @@ void RunDecode(const Arguments& arguments) {
 const Command kDecodeCommand{
     "decode",
     "WBXML to XML text (ConvertToXML)",
-    R"(Usage: kestrune decode [FILE...|-] [-o OUT|-] [--indent] [--data-out FILE|-]
-                       [--strict]
+    R"(Usage: kestrune decode [FILE...|-] [-o OUT|-] [--indent | --json]
+                       [--data-out FILE|-] [--strict]
 
 Converts a WBXML stream to XML text with the component's ConvertToXML and
 writes it as UTF-8. Written to a file or a terminal, the text ends with a
@@ -78,6 +92,8 @@ Options:
   --indent         one element per line, indented, for reading; text stays
                    as it is, so the result encodes to the same WBXML unless
                    an element mixes text and child elements
+  --json           write {"xml": "TEXT"} instead, one JSON object and a line
+                   break, for scripts
   --data-out FILE  write the bytes of the Data payload to FILE (empty when
                    there is none; -: stdout, when -o is given). The
                    component hands the payload out only through GetStatus,
@@ -85,7 +101,7 @@ Options:
                    with an ID).
   --strict         fail (exit code 4) instead of warning, writing nothing
 )",
-    {{"-o", true}, {"--indent", false}, {"--data-out", true}, {"--strict", false}},
+    {{"-o", true}, {"--indent", false}, {"--json", false}, {"--data-out", true}, {"--strict", false}},
     0,
     SIZE_MAX,
     RunDecode,

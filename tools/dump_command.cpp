@@ -12,10 +12,20 @@ void RunDump(const Arguments& arguments) {
   const std::string input = arguments.InputOrStdin();
   const ByteString stream = ReadWholeInput(input);
   OutputFile out(arguments.ValueOr("-o", "-"));
-  DumpWbxml(stream, [&out](std::string_view line) {
-    out.Write(line);
-    out.Write("\n");
-  });
+  if (arguments.Has("--json")) {
+    const char* separator = "{\"items\": [\n";
+    WalkWbxml(stream, true, [&](const DumpItem& item) {
+      out.Write(separator);
+      out.Write(DumpJson(item));
+      separator = ",\n";
+    });
+    out.Write("\n]}\n");  // an empty stream has an item too
+  } else {
+    DumpWbxml(stream, [&out](std::string_view line) {
+      out.Write(line);
+      out.Write("\n");
+    });
+  }
   // The listing shows where a stream goes wrong; the decoder's verdict is the exit code.
   ConvertToXml(stream, DisplayName(input));
   out.Commit();
@@ -26,7 +36,7 @@ void RunDump(const Arguments& arguments) {
 const Command kDumpCommand{
     "dump",
     "list a WBXML stream token by token",
-    R"(Usage: kestrune dump [FILE|-] [-o OUT|-]
+    R"(Usage: kestrune dump [FILE|-] [-o OUT|-] [--json]
 
 Lists a WBXML stream one item per line, read the way the component's decoder
 reads it: the offset (hex), the raw bytes (the first 8, then ..), and what
@@ -48,8 +58,18 @@ nothing is written. Without FILE, or with -, stdin is read.
 
 Options:
   -o OUT   write the listing to OUT instead of stdout
+  --json   write the items as JSON instead, for scripts: {"items": [...]},
+           one object per item and line, with "offset", "size", "depth"
+           (open elements around it), "bytes" (hex, without an OPAQUE's
+           content) and "kind": "header", "skip", "tag" and "unknown"
+           (with "token", the byte, and "content"; a tag with "name"),
+           "end" ("name": the element it closes, or null), "opaque"
+           ("length", "payload": whether it is a Data payload, and
+           "text", or "hex" for a payload or text that is not UTF-8),
+           "malformed" ("fault"), "left-open" ("openElements",
+           "innermost"), "empty"
 )",
-    {{"-o", true}},
+    {{"-o", true}, {"--json", false}},
     0,
     1,
     RunDump,

@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "tools/call_result.h"
 #include "tools/exit_status.h"
+#include "tools/name_suggestion.h"
 #include "tools/process_start.h"
 #include "tools/tool_help.h"
 
@@ -34,6 +35,13 @@ Arguments ParseCommandLine(const Command& command, const std::vector<std::string
     throw CliError(error.Code(),
                    std::string(error.what()) + " (see 'kestrune " + std::string(command.name) + " --help')");
   }
+}
+
+// "; did you mean 'NAME'?" for a name that is no command.
+std::string CommandSuggestion(std::string_view typed) {
+  std::vector<std::string_view> names = {"help"};
+  for (const Command* command : Commands()) names.push_back(command->name);
+  return DidYouMean(typed, names);
 }
 
 // One line on stderr: "kestrune COMMAND: MESSAGE".
@@ -75,7 +83,8 @@ int RunHelp(const std::vector<std::string>& args) {
   }
   const Command* command = FindCommand(args[1]);
   if (command == nullptr) {
-    std::fprintf(stderr, "kestrune help: unknown command '%s' (see 'kestrune --help')\n", args[1].c_str());
+    std::fprintf(stderr, "kestrune help: unknown command '%s'%s (see 'kestrune --help')\n", args[1].c_str(),
+                 CommandSuggestion(args[1]).c_str());
     return static_cast<int>(ExitCode::kUsage);
   }
   Print(CommandHelp(*command));
@@ -98,7 +107,8 @@ int Run(const std::vector<std::string>& args) {
   if (args[0] == "help") return RunHelp(args);
   const Command* command = FindCommand(args[0]);
   if (command == nullptr) {
-    std::fprintf(stderr, "kestrune: unknown command '%s' (see 'kestrune --help')\n", args[0].c_str());
+    std::fprintf(stderr, "kestrune: unknown command '%s'%s (see 'kestrune --help')\n", args[0].c_str(),
+                 CommandSuggestion(args[0]).c_str());
     return static_cast<int>(ExitCode::kUsage);
   }
   return RunCommand(*command, std::vector<std::string>(args.begin() + 1, args.end()));

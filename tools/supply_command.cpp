@@ -2,7 +2,6 @@
 // each call passes the next chunk plus one byte, so the component sets
 // MoreData and hands back only that byte, and the work is linear in size.
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -17,6 +16,7 @@
 #include "tools/file_output.h"
 #include "tools/file_system.h"
 #include "tools/kestrune_component.h"
+#include "tools/package_names.h"
 #include "tools/progress_bar.h"
 #include "tools/variant_bytes.h"
 #include "tools/warnings.h"
@@ -35,23 +35,6 @@ static_assert(kMinMaxObjSize == 257 && kMaxMaxObjSize == 2147483902u, "the bound
 
 // Where the package places the XML.
 constexpr XmlPlacement kSupplyPlacement{"<Vornal><Execute><SupplyData>", "</SupplyData></Execute></Vornal>"};
-constexpr std::string_view kPackageExtension = ".wbxml";
-constexpr std::size_t kPackageDigits = 6;
-
-std::string PackageName(std::uint64_t index) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%06llu.wbxml", static_cast<unsigned long long>(index));
-  return name;
-}
-
-// NNNNNN.wbxml: a name this command may write.
-bool IsPackageName(const std::string& name) {
-  if (name.size() != kPackageDigits + kPackageExtension.size()) return false;
-  for (std::size_t i = 0; i < kPackageDigits; ++i) {
-    if (name[i] < '0' || name[i] > '9') return false;
-  }
-  return name.compare(kPackageDigits, std::string::npos, kPackageExtension) == 0;
-}
 
 [[noreturn]] void ThrowDirectory(const std::filesystem::path& directory, const std::string& problem) {
   throw CliError(ExitCode::kIo, directory.u8string() + ": " + problem);
@@ -81,7 +64,7 @@ class PackageDirectory {
     std::filesystem::directory_iterator entry(m_directory, error);
     for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
       const std::string name = entry->path().filename().u8string();
-      if (IsPackageName(name)) {
+      if (PackageNumber(name)) {
         ThrowDirectory(m_directory, "holds packages already (" + name + "); choose an empty directory");
       }
     }

@@ -11,8 +11,12 @@
 namespace kestrune::cli {
 
 extern const std::string_view kToolVersion;
-extern const std::string_view kToolSummary;  // one line: what the tool is
-extern const std::string_view kExitCodes;    // "Exit codes:" and the list
+extern const std::string_view kToolVersionDate;  // the date of this version, YYYY-MM-DD
+extern const std::string_view kToolSummary;      // one line: what the tool is
+extern const std::string_view kToolUsage;        // "Usage:" and the tool's own usage lines
+extern const std::string_view kToolDescription;  // what the tool does, a paragraph
+extern const std::string_view kExamples;         // "Examples:" and commands with what they do
+extern const std::string_view kExitCodes;        // "Exit codes:" and the list
 
 // Every command, in the order the help lists them.
 const std::vector<const Command*>& Commands();

@@ -34,7 +34,41 @@ void ExpectRegisteredEntries() {
   EXPECT_EQ(Lower(*server), Lower(Widen(kModulePath)));
 }
 
+// The script class: a versioned ProgID, the version-independent one with
+// CurVer, and the class key naming both.
+void ExpectScriptClassEntries() {
+  const std::wstring clsid = Widen(GuidText(CLSID_KestruneScript));
+  EXPECT_EQ(ClassesRootString(L"Kestrune.Script.1"), L"Kestrune Script Class");
+  EXPECT_EQ(ClassesRootString(L"Kestrune.Script.1\\CLSID"), clsid);
+  EXPECT_EQ(ClassesRootString(L"Kestrune.Script"), L"Kestrune Script Class");
+  EXPECT_EQ(ClassesRootString(L"Kestrune.Script\\CLSID"), clsid);
+  EXPECT_EQ(ClassesRootString(L"Kestrune.Script\\CurVer"), L"Kestrune.Script.1");
+
+  const std::wstring classKey = L"CLSID\\" + clsid;
+  EXPECT_EQ(ClassesRootString(classKey), L"Kestrune Script Class");
+  const std::vector<std::wstring> subkeys = {L"InprocServer32", L"ProgID", L"TypeLib", L"VersionIndependentProgID"};
+  EXPECT_EQ(ClassesRootSubkeys(classKey), subkeys);
+  EXPECT_EQ(ClassesRootString(classKey + L"\\ProgID"), L"Kestrune.Script.1");
+  EXPECT_EQ(ClassesRootString(classKey + L"\\VersionIndependentProgID"), L"Kestrune.Script");
+  EXPECT_EQ(ClassesRootString(classKey + L"\\TypeLib"), Widen(GuidText(LIBID_KESTRUNELib)));
+  EXPECT_EQ(ClassesRootString(classKey + L"\\InprocServer32", L"ThreadingModel"), L"Both");
+  const std::optional<std::wstring> server = ClassesRootString(classKey + L"\\InprocServer32");
+  ASSERT_TRUE(server);
+  EXPECT_EQ(Lower(*server), Lower(Widen(kModulePath)));
+}
+
 TEST(RegisteredEntries, ProgIdAndClassKeyHoldWhatTheScriptSays) { ExpectRegisteredEntries(); }
+
+TEST(RegisteredEntries, ScriptClassHasBothProgIdsAndItsClassKey) { ExpectScriptClassEntries(); }
+
+// The type library's marshaller serves every interface scripts get.
+TEST(RegisteredEntries, ScriptInterfacesUseTheTypeLibraryMarshaller) {
+  for (const IID* iid : {&IID_IKestruneScript, &IID_IKestruneStatus, &IID_IKestrunePackages, &IID_IKestruneSupplyStep}) {
+    const std::wstring key = L"Interface\\" + Widen(GuidText(*iid));
+    EXPECT_EQ(ClassesRootString(key + L"\\ProxyStubClsid32"), L"{00020424-0000-0000-C000-000000000046}") << GuidText(*iid);
+    EXPECT_EQ(ClassesRootString(key + L"\\TypeLib"), Widen(GuidText(LIBID_KESTRUNELib))) << GuidText(*iid);
+  }
+}
 
 TEST(RegisteredEntries, RegisteringAgainRewritesTheClassKeyFromScratch) {
   HKEY stray = nullptr;
@@ -48,6 +82,7 @@ TEST(RegisteredEntries, RegisteringAgainRewritesTheClassKeyFromScratch) {
   ASSERT_NE(registerServer, nullptr);
   EXPECT_EQ(registerServer(), S_OK);
   ExpectRegisteredEntries();
+  ExpectScriptClassEntries();
 }
 
 TEST(RegisteredEntries, TypeLibraryIsRegisteredWithThePlainModulePath) {

@@ -158,3 +158,59 @@ TEST_F(RegisteredTypeLibrary, CoclassIsCreatableWithIKestruneAsDefault) {
 
 }  // namespace
 }  // namespace kestrune::test
+
+namespace kestrune::test {
+namespace {
+
+// The script class's interfaces: dual, so IDispatch and the virtual table
+// both reach them. The library gives the dispatch side by identifier and
+// the interface side (derived from IDispatch) through implemented type -1.
+TEST_F(RegisteredTypeLibrary, ScriptInterfacesAreDualAndDeriveFromIDispatch) {
+  for (const IID* iid : {&IID_IKestruneScript, &IID_IKestruneStatus, &IID_IKestrunePackages, &IID_IKestruneSupplyStep}) {
+    SCOPED_TRACE(GuidText(*iid));
+    const ComPtr<ITypeInfo> dispatch = TypeInfo(*iid);
+    ASSERT_TRUE(dispatch);
+    TYPEATTR* attributes = nullptr;
+    ASSERT_EQ(dispatch->GetTypeAttr(&attributes), S_OK);
+    EXPECT_EQ(attributes->typekind, TKIND_DISPATCH);
+    EXPECT_TRUE(attributes->wTypeFlags & TYPEFLAG_FDUAL);
+    dispatch->ReleaseTypeAttr(attributes);
+
+    HREFTYPE vtableSide = 0;
+    ASSERT_EQ(dispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtableSide), S_OK);
+    ComPtr<ITypeInfo> info;
+    ASSERT_EQ(dispatch->GetRefTypeInfo(vtableSide, info.Out()), S_OK);
+    ASSERT_EQ(info->GetTypeAttr(&attributes), S_OK);
+    EXPECT_EQ(attributes->typekind, TKIND_INTERFACE);
+    EXPECT_TRUE(attributes->wTypeFlags & TYPEFLAG_FDUAL);
+    EXPECT_TRUE(attributes->wTypeFlags & TYPEFLAG_FOLEAUTOMATION);
+    info->ReleaseTypeAttr(attributes);
+    HREFTYPE base = 0;
+    ASSERT_EQ(info->GetRefTypeOfImplType(0, &base), S_OK);
+    ComPtr<ITypeInfo> baseInfo;
+    ASSERT_EQ(info->GetRefTypeInfo(base, baseInfo.Out()), S_OK);
+    ASSERT_EQ(baseInfo->GetTypeAttr(&attributes), S_OK);
+    EXPECT_TRUE(IsEqualGUID(attributes->guid, IID_IDispatch));
+    baseInfo->ReleaseTypeAttr(attributes);
+  }
+}
+
+TEST_F(RegisteredTypeLibrary, ScriptCoclassIsCreatableWithIKestruneScriptAsDefault) {
+  const ComPtr<ITypeInfo> info = TypeInfo(CLSID_KestruneScript);
+  ASSERT_TRUE(info);
+  TYPEATTR* attributes = nullptr;
+  ASSERT_EQ(info->GetTypeAttr(&attributes), S_OK);
+  EXPECT_EQ(attributes->typekind, TKIND_COCLASS);
+  EXPECT_TRUE(attributes->wTypeFlags & TYPEFLAG_FCANCREATE);
+  info->ReleaseTypeAttr(attributes);
+  HREFTYPE reference = 0;
+  ASSERT_EQ(info->GetRefTypeOfImplType(0, &reference), S_OK);
+  ComPtr<ITypeInfo> defaultInterface;
+  ASSERT_EQ(info->GetRefTypeInfo(reference, defaultInterface.Out()), S_OK);
+  ASSERT_EQ(defaultInterface->GetTypeAttr(&attributes), S_OK);
+  EXPECT_TRUE(IsEqualGUID(attributes->guid, IID_IKestruneScript));
+  defaultInterface->ReleaseTypeAttr(attributes);
+}
+
+}  // namespace
+}  // namespace kestrune::test

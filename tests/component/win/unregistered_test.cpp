@@ -13,6 +13,15 @@ TEST(Unregistered, ClassProgIdAndTypeLibraryAreGoneAndTheClsidKeyStays) {
   EXPECT_TRUE(ClassesRootKeyExists(L"CLSID"));
 }
 
+TEST(Unregistered, ScriptClassAndItsProgIdsAndInterfacesAreGone) {
+  EXPECT_FALSE(ClassesRootKeyExists(L"Kestrune.Script"));
+  EXPECT_FALSE(ClassesRootKeyExists(L"Kestrune.Script.1"));
+  EXPECT_FALSE(ClassesRootKeyExists(L"CLSID\\" + Widen(GuidText(CLSID_KestruneScript))));
+  for (const IID* iid : {&IID_IKestruneScript, &IID_IKestruneStatus, &IID_IKestrunePackages, &IID_IKestruneSupplyStep}) {
+    EXPECT_FALSE(ClassesRootKeyExists(L"Interface\\" + Widen(GuidText(*iid)))) << GuidText(*iid);
+  }
+}
+
 TEST(Unregistered, ClientsCannotCreateTheClass) {
   CLSID clsid;
   EXPECT_EQ(CLSIDFromProgID(L"Kestrune.Kestrune", &clsid), CO_E_CLASSSTRING);

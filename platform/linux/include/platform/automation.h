@@ -60,6 +60,7 @@ enum VARENUM : VARTYPE {
   VT_BSTR = 8,
   VT_ERROR = 10,
   VT_BOOL = 11,
+  VT_VARIANT = 12,  // a type name only: no VARIANT arrays are made here
   VT_I1 = 16,
   VT_UI1 = 17,
   VT_UI2 = 18,
