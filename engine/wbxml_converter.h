@@ -147,26 +147,32 @@ class CWbxmlConverter {
   // GetStatus: ReadTaskStatus, ReadTaskId, WbxmlToXml and ExtractData in turn, up to the first failure.
   HRESULT ReadStatusReply(const BYTE* bytes, std::int32_t count, ULONG* id, ULONG* value, BSTR* xml, VARIANT* data);
 
- // What the decoder keeps between calls, in xml_decoder.cpp.
+  // What calls keep for later calls, each defined in the one file that uses
+  // it, and made by MakePrivateState there, which gives it the function that
+  // frees it: no other file, the engine's destructor included, needs to see
+  // it whole, and packages/ can keep its own without the engine reaching up.
+  template <typename State>
+  using PrivateState = std::unique_ptr<State, void (*)(State*)>;
+  template <typename State>
+  static PrivateState<State> MakePrivateState() {
+    return PrivateState<State>(new State(), [](State* state) { delete state; });
+  }
+  // The decoder's, in xml_decoder.cpp.
   struct DecoderState;
-  // What SupplyData keeps of its last package, in packages/supply_data_memo.h;
-  // the builder that makes one gives the function that frees it.
+  // What SupplyData keeps of its last package, in packages/supply_data_memo.h.
   struct SupplyDataMemo;
-  using SupplyDataMemoPtr = std::unique_ptr<SupplyDataMemo, void (*)(SupplyDataMemo*)>;
+  using SupplyDataMemoPtr = PrivateState<SupplyDataMemo>;
 
  private:
   HRESULT StreamToWbxml(DomContentStream& reader, OleStringView xml, ByteString& stream);
 
-  struct DecoderStateDeleter {
-    void operator()(DecoderState* state) const;
-  };
   DecoderState& DecoderStateFor(const CTagTable& table);
 
   std::unique_ptr<CTagTable> m_pTagTable;
   std::vector<std::string> m_openElements;
   DomDocumentPtr m_pDocument;
   ByteArrayStore m_storeByteArray;
-  std::unique_ptr<DecoderState, DecoderStateDeleter> m_pDecoderState;
+  PrivateState<DecoderState> m_pDecoderState{nullptr, nullptr};
   SupplyDataMemoPtr m_pSupplyDataMemo{nullptr, nullptr};
 };
 

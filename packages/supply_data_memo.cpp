@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <new>
 
 #include "engine/wbxml_framing.h"
@@ -11,9 +10,7 @@
 namespace kestrune::packages {
 namespace {
 
-void DeleteMemo(SupplyDataMemo* memo) { delete memo; }
-
-std::size_t BytesOf(const SupplyDataMemo& memo) {
+std::size_t HeldBytes(const SupplyDataMemo& memo) {
   std::size_t bytes = memo.xml.size() * sizeof(OLECHAR);
   for (const SupplyDataMemo::Around& around : memo.shapes) bytes += around.before.size() + around.after.size();
   return bytes;
@@ -46,7 +43,7 @@ void KeepAround(CWbxmlConverter::SupplyDataMemoPtr& memo, OleStringView xml, ULO
   try {
     bool keep = aroundOnly;
     if (keep) {
-      const std::size_t held = same ? BytesOf(*memo) : xml.size() * sizeof(OLECHAR);
+      const std::size_t held = same ? HeldBytes(*memo) : xml.size() * sizeof(OLECHAR);
       keep = held + pieces.before.size() + pieces.after.size() <= kMaxMemoBytes;
     }
     if (!keep) {
@@ -54,10 +51,9 @@ void KeepAround(CWbxmlConverter::SupplyDataMemoPtr& memo, OleStringView xml, ULO
       return;
     }
     if (!same) {
-      auto fresh = std::make_unique<SupplyDataMemo>();
-      fresh->xml.assign(xml);
-      fresh->id = id;
-      memo = CWbxmlConverter::SupplyDataMemoPtr(fresh.release(), DeleteMemo);
+      memo = CWbxmlConverter::MakePrivateState<SupplyDataMemo>();
+      memo->xml.assign(xml);
+      memo->id = id;
     }
     SupplyDataMemo::Around& around = memo->shapes[shape];
     around.before.assign(pieces.before);
