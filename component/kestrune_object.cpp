@@ -1,8 +1,8 @@
 #include "component/kestrune_object.h"
 
-#include "component/critical_section_scope.h"
 #include "dom_backends/platform_dom_document.h"
 #include "engine/byte_array.h"
+#include "platform/critical_section_scope.h"
 #include "platform/errors.h"
 
 namespace kestrune {

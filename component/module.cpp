@@ -1,6 +1,6 @@
 #include "component/module.h"
 
-#include "component/critical_section_scope.h"
+#include "platform/critical_section_scope.h"
 
 namespace kestrune {
 

@@ -142,7 +142,7 @@ ByteString ToUtf8(OleStringView text) {
   return out;
 }
 
-std::size_t ConvertUtf8ToUtf16(std::string_view utf8, OLECHAR* out) {
+std::size_t ConvertUtf8ToUtf16(std::string_view utf8, OLECHAR* out, bool* replaced) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t size = utf8.size();
   OLECHAR* const begin = out;
@@ -178,6 +178,7 @@ std::size_t ConvertUtf8ToUtf16(std::string_view utf8, OLECHAR* out) {
       if (lead == 0xF0) low = 0x90;
       if (lead == 0xF4) high = 0x8F;
     } else {
+      if (replaced != nullptr) *replaced = true;
       out = PutUtf16(kReplacement, out);
       ++i;
       continue;
@@ -194,6 +195,7 @@ std::size_t ConvertUtf8ToUtf16(std::string_view utf8, OLECHAR* out) {
     }
     // An incomplete sequence is one maximal invalid subsequence: one U+FFFD
     // for the bytes taken so far, then scanning resumes at the byte that broke it.
+    if (!complete && replaced != nullptr) *replaced = true;
     out = PutUtf16(complete ? cp : kReplacement, out);
     i = j;
   }
@@ -210,6 +212,17 @@ OleString FromUtf8(std::string_view utf8) {
   OleString out;
   AppendUtf16(utf8, out);
   return out;
+}
+
+UniqueBstr AllocateUtf16(std::string_view utf8, bool* replaced) {
+  const auto room = static_cast<UINT>(utf8.size());
+  if (room != utf8.size()) ThrowOutOfMemory();
+  UniqueBstr text(SysAllocStringLen(nullptr, room));
+  if (text.Get() == nullptr) ThrowOutOfMemory();
+  const std::size_t written = ConvertUtf8ToUtf16(utf8, text.Get(), replaced);
+  // Only text beyond ASCII is shorter in UTF-16 than in UTF-8.
+  if (written < room) text = UniqueBstr::Copy(OleStringView(text.Get(), written));
+  return text;
 }
 
 }  // namespace kestrune

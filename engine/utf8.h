@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/automation_holders.h"
 #include "platform/ole_string.h"
 
 namespace kestrune {
@@ -36,7 +37,12 @@ void AppendUtf16(std::string_view utf8, OleString& out);
 OleString FromUtf8(std::string_view utf8);
 
 // Writes the UTF-16 form of utf8 to out, which has room for utf8.size()
-// units (never more are needed); returns the number of units written.
-std::size_t ConvertUtf8ToUtf16(std::string_view utf8, OLECHAR* out);
+// units (never more are needed); returns the number of units written. Given
+// replaced, sets it when an invalid subsequence became U+FFFD.
+std::size_t ConvertUtf8ToUtf16(std::string_view utf8, OLECHAR* out, bool* replaced = nullptr);
+
+// A new BSTR holding utf8 in UTF-16, converted as ConvertUtf8ToUtf16 does;
+// throws CAtlException(E_OUTOFMEMORY).
+UniqueBstr AllocateUtf16(std::string_view utf8, bool* replaced = nullptr);
 
 }  // namespace kestrune

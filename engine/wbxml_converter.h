@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/byte_array.h"
@@ -95,6 +97,10 @@ class CWbxmlConverter {
   // the escaped text of count bytes from start.
   static constexpr std::size_t kMaxOpenElements = 256;
   HRESULT WbxmlToXml(const BYTE* bytes, std::int32_t count, VARIANT* data, BSTR* xml);
+  // WbxmlToXml with the text lent to take as UTF-8, before anything changes:
+  // what take throws leaves the stack and the payload as they were.
+  using Utf8TextTaker = std::function<void(std::string_view utf8)>;
+  HRESULT WbxmlToUtf8(const BYTE* bytes, std::int32_t count, VARIANT* data, const Utf8TextTaker& take);
   std::string OpenElement(BYTE token);
   std::string CloseElement();
   static std::string EscapeXmlText(const BYTE* bytes, std::int32_t start, std::int32_t count);
@@ -144,8 +150,11 @@ class CWbxmlConverter {
   HRESULT ReadTaskStatus(const BYTE* bytes, std::int32_t count, ULONG* value);
   HRESULT ReadTaskId(const BYTE* bytes, std::int32_t count, ULONG* id);
   HRESULT ExtractData(const BYTE* bytes, std::int32_t count, VARIANT* data);
-  // GetStatus: ReadTaskStatus, ReadTaskId, WbxmlToXml and ExtractData in turn, up to the first failure.
-  HRESULT ReadStatusReply(const BYTE* bytes, std::int32_t count, ULONG* id, ULONG* value, BSTR* xml, VARIANT* data);
+  // GetStatus: ReadTaskStatus, ReadTaskId, WbxmlToXml and ExtractData in
+  // turn, up to the first failure. Given progressRead, sets it when a
+  // progress value was stored.
+  HRESULT ReadStatusReply(const BYTE* bytes, std::int32_t count, ULONG* id, ULONG* value, BSTR* xml, VARIANT* data,
+                          bool* progressRead = nullptr);
 
   // What calls keep for later calls, each defined in the one file that uses
   // it, and made by MakePrivateState there, which gives it the function that

@@ -211,21 +211,9 @@ class StreamDecoder {
   const BYTE* m_end = nullptr;
 };
 
-// A new BSTR holding utf8 in UTF-16.
-UniqueBstr AllocateUtf16(std::string_view utf8) {
-  const auto room = static_cast<UINT>(utf8.size());
-  if (room != utf8.size()) ThrowOutOfMemory();
-  UniqueBstr text(SysAllocStringLen(nullptr, room));
-  if (text.Get() == nullptr) ThrowOutOfMemory();
-  const std::size_t written = ConvertUtf8ToUtf16(utf8, text.Get());
-  // Only text beyond ASCII is shorter in UTF-16 than in UTF-8.
-  if (written < room) text = UniqueBstr::Copy(OleStringView(text.Get(), written));
-  return text;
-}
-
 }  // namespace
 
-HRESULT CWbxmlConverter::WbxmlToXml(const BYTE* bytes, std::int32_t count, VARIANT* data, BSTR* xml) {
+HRESULT CWbxmlConverter::WbxmlToUtf8(const BYTE* bytes, std::int32_t count, VARIANT* data, const Utf8TextTaker& take) {
   if (m_pTagTable == nullptr) return E_FAIL;
   try {
     const std::size_t size = count > 0 ? static_cast<std::size_t>(count) : 0;
@@ -238,15 +226,22 @@ HRESULT CWbxmlConverter::WbxmlToXml(const BYTE* bytes, std::int32_t count, VARIA
     state.text.Restart(size * 2 + TextBuffer::kShortCopy);
     StreamDecoder decoder(*m_pTagTable, state, m_openElements, state.text);
     if (!decoder.Scan(bytes, size)) return E_FAIL;
-    UniqueBstr text = AllocateUtf16(state.text.View());
+    take(state.text.View());
     decoder.Commit(m_openElements);
     if (data != nullptr) decoder.StorePayload(data);
-    if (xml == nullptr) throw HResultException(E_POINTER);
-    *xml = text.Release();
     return S_OK;
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
   }
+}
+
+HRESULT CWbxmlConverter::WbxmlToXml(const BYTE* bytes, std::int32_t count, VARIANT* data, BSTR* xml) {
+  UniqueBstr text;
+  const HRESULT hr = WbxmlToUtf8(bytes, count, data, [&](std::string_view utf8) { text = AllocateUtf16(utf8); });
+  if (FAILED(hr)) return hr;
+  if (xml == nullptr) throw HResultException(E_POINTER);
+  *xml = text.Release();
+  return hr;
 }
 
 // The steps on their own: each is one step of a run, applied to the stack

@@ -40,8 +40,9 @@ DomNodePtr LoadReplyText(CWbxmlConverter& engine, OleStringView xml) {
   return document->FirstChild();
 }
 
-// What ReadTaskStatus reads from the reply node.
-HRESULT ReadProgress(DomNode& reply, ULONG* value) {
+// What ReadTaskStatus reads from the reply node; *stored tells, when given,
+// whether a value was stored.
+HRESULT ReadProgress(DomNode& reply, ULONG* value, bool* stored = nullptr) {
   DomNodePtr task;
   if (reply.SelectSingleNode(kTaskPath, task) != S_OK || task == nullptr) return E_FAIL;
   OleString childName;
@@ -55,6 +56,7 @@ HRESULT ReadProgress(DomNode& reply, ULONG* value) {
   if (FAILED(hr)) return E_FAIL;
   if (progress == nullptr) return S_OK;
   StoreDecimal(*progress, value);
+  if (stored != nullptr) *stored = true;
   return S_OK;
 }
 
@@ -104,7 +106,7 @@ HRESULT CWbxmlConverter::ExtractData(const BYTE* bytes, std::int32_t count, VARI
 // which are not run. When the stack changed, the steps after the first run
 // as they are.
 HRESULT CWbxmlConverter::ReadStatusReply(const BYTE* bytes, std::int32_t count, ULONG* id, ULONG* value, BSTR* xml,
-                                         VARIANT* data) {
+                                         VARIANT* data, bool* progressRead) {
   ULONG& progress = *Required(value);
   const std::vector<std::string> openBefore = m_openElements;
   UniqueBstr text;
@@ -116,7 +118,7 @@ HRESULT CWbxmlConverter::ReadStatusReply(const BYTE* bytes, std::int32_t count, 
   DomNodePtr reply = LoadReplyText(*this, text.View());
   if (!sameStack) text.Reset();
   if (reply == nullptr) return E_FAIL;
-  HRESULT hr = ReadProgress(*reply, &progress);
+  HRESULT hr = ReadProgress(*reply, &progress, progressRead);
   if (FAILED(hr)) return hr;
   if (sameStack) {
     hr = ReadId(*reply, Required(id));

@@ -16,4 +16,18 @@ class ComApartment {
   [[maybe_unused]] bool m_initialized = false;
 };
 
+// Keeps the process's multithreaded apartment alive while it lives, so that
+// threads that never entered COM create and call objects in it (as members
+// of that apartment). Nothing to do where there is no COM runtime.
+class MultithreadedApartmentUse {
+ public:
+  MultithreadedApartmentUse();
+  ~MultithreadedApartmentUse();
+  MultithreadedApartmentUse(const MultithreadedApartmentUse&) = delete;
+  MultithreadedApartmentUse& operator=(const MultithreadedApartmentUse&) = delete;
+
+ private:
+  [[maybe_unused]] void* m_cookie = nullptr;
+};
+
 }  // namespace kestrune::platform

@@ -5,4 +5,7 @@ namespace kestrune::platform {
 ComApartment::ComApartment(Kind) {}
 ComApartment::~ComApartment() = default;
 
+MultithreadedApartmentUse::MultithreadedApartmentUse() = default;
+MultithreadedApartmentUse::~MultithreadedApartmentUse() = default;
+
 }  // namespace kestrune::platform

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "component/critical_section_scope.h"
+#include "platform/critical_section_scope.h"
 #include "component/script/script_error.h"
 #include "component/script/win/script_interfaces.h"
 #include "platform/com_ptr.h"
