@@ -29,8 +29,8 @@
 //  - DomNode::ForEachChild: child handles on the stack, no list object;
 //  - DomDocument::DocumentElement: needed when the document's first child
 //    can be other than its element (an XML declaration, a comment);
-//  - DomDocument::Unload: a tree's memory given back before the next load
-//    (the fuzzers reset their engine with it);
+//  - DomDocument::Unload: a tree's memory given back as soon as an encode
+//    is done with it, not at the next load (the fuzzers reset with it too);
 //  - DomDocument::ContentStream: ConvertToWBXML written as the parser
 //    reads, with no tree (dom_content.h).
 #pragma once
@@ -136,6 +136,22 @@ class DomDocument {
   virtual DomContentStream* ContentStream() { return nullptr; }
 };
 using DomDocumentPtr = std::unique_ptr<DomDocument>;
+
+// Unloads a document when it leaves scope: a call that loads one for its own
+// use keeps nothing of the tree between calls. Declared before any handle to
+// a node of it, so that those go first; a null document is left alone.
+class ScopedUnload {
+ public:
+  explicit ScopedUnload(DomDocument* document) noexcept : m_document(document) {}
+  ~ScopedUnload() {
+    if (m_document != nullptr) m_document->Unload();
+  }
+  ScopedUnload(const ScopedUnload&) = delete;
+  ScopedUnload& operator=(const ScopedUnload&) = delete;
+
+ private:
+  DomDocument* const m_document;
+};
 
 // Makes a document, or null when the parser is not available.
 using DomDocumentFactory = std::function<DomDocumentPtr()>;
