@@ -49,8 +49,11 @@ for command in $commands; do
   COMP_CWORD=2
   COMPREPLY=()
   _kestrune
+  offered=$(printf '%s\n' "${COMPREPLY[@]}")
   for option in $("$tool" "$command" --help | sed -n 's/^  \(-[-a-z]*\).*/\1/p') --help; do
-    printf '%s\n' "${COMPREPLY[@]}" | grep -qxF -- "$option" ||
+    # From a string, not a pipe: grep -q leaving early would fail printf's
+    # write, and pipefail the check.
+    grep -qxF -- "$option" <<<"$offered" ||
       { echo "FAIL: 'kestrune $command -' does not offer $option" >&2; failures=$((failures + 1)); }
   done
 done
