@@ -26,6 +26,6 @@ struct ListingCase {
 // with the engine; throws std::runtime_error when a conversion fails.
 const ListingCase& Listing(std::size_t files, std::size_t payloadUnits = 0);
 
-inline const BYTE* BytesOf(const ByteString& bytes) { return reinterpret_cast<const BYTE*>(bytes.data()); }
+inline const BYTE* DataOf(const ByteString& bytes) { return reinterpret_cast<const BYTE*>(bytes.data()); }
 
 }  // namespace kestrune::bench

@@ -8,14 +8,12 @@
 
 #include "platform/automation.h"
 #include "platform/ole_string.h"
+#include "platform/unique_resource.h"
 
 namespace kestrune {
 
-struct TaskMemDeleter {
-  void operator()(void* block) const noexcept { CoTaskMemFree(block); }
-};
 // A block from the COM task allocator.
-using TaskMemBytes = std::unique_ptr<BYTE[], TaskMemDeleter>;
+using TaskMemBytes = UniqueResource<BYTE[], CoTaskMemFree>;
 
 // The bytes that the array's data holds: its elements over all dimensions
 // times the element size; saturates instead of wrapping.

@@ -14,6 +14,25 @@
 // A handle to a node of a loaded tree must not be used once its document is
 // reloaded or destroyed, though destroying the handle is always safe; an
 // element from CreateElement belongs to its handle until it is appended.
+//
+// What a backend implements: every pure virtual below gives the tree. The
+// others have defaults made of those, with the same results, and a backend
+// overrides them only to make a walk cheaper (tests/fault_injecting_dom.h
+// keeps every default, so the tests run them too):
+//  - DomNode::Kind: no type string made per node;
+//  - DomNode::NameKey (libxml2, whose parser keeps one copy of each name):
+//    the writer reads and looks up each name once, not per element; the
+//    stream's sink is told the same keys (dom_content.h). MSXML gives none:
+//    its names cost a string per element either way;
+//  - DomNode::AppendTextUtf8: text straight into the stream, without a
+//    UTF-16 string on the way;
+//  - DomNode::ForEachChild: child handles on the stack, no list object;
+//  - DomDocument::DocumentElement: needed when the document's first child
+//    can be other than its element (an XML declaration, a comment);
+//  - DomDocument::Unload: a tree's memory given back as soon as an encode
+//    is done with it, not at the next load (the fuzzers reset with it too);
+//  - DomDocument::ContentStream: ConvertToWBXML written as the parser
+//    reads, with no tree (dom_content.h).
 #pragma once
 
 #include <functional>
@@ -85,10 +104,6 @@ class DomNode {
       while (DomNodePtr child = children->NextNode()) visitor.Visit(*child);
     }
   }
-  // ForEachChild, letting each child go, with its subtree, once its visit is
-  // over: the caller uses none of them again, and the tree's memory comes
-  // back while it is still in the cache. A backend may keep them (the default).
-  virtual void ForEachChildReleasing(DomNodeVisitor& visitor) { ForEachChild(visitor); }
   // First match of an exact-name child walk ("A/B/C"); S_OK with a node,
   // S_FALSE with null when nothing matches, or a failure code.
   virtual HRESULT SelectSingleNode(OleStringView path, DomNodePtr& found) = 0;

@@ -67,9 +67,6 @@ class CWbxmlConverter {
     // around it give no bytes; without one, the header alone.
     kDocumentElement,
   };
-  // Whether EncodeDocument leaves the tree whole (the builders') or lets each
-  // node go once written (XmlToWbxml's, with DomNode::ForEachChildReleasing).
-  enum class AfterEncode { kKeepTree, kReleaseTree };
   // EncodeDocument, the encode step of XmlToWbxml and every builder: in
   // stream, the WBXML header and then EncodeNode of the root with data
   // length dataLength, the spot's offset counted from the header's first
@@ -77,8 +74,7 @@ class CWbxmlConverter {
   // count (no byte array could hold the stream). textLength, the length of
   // the text loaded, sizes the buffer. Raises as EncodeNode does.
   HRESULT EncodeDocument(DomDocument& document, StreamRoot root, std::size_t dataLength, std::size_t textLength,
-                         ByteString& stream, PlaceholderSpot* spot = nullptr,
-                         AfterEncode after = AfterEncode::kKeepTree);
+                         ByteString& stream, PlaceholderSpot* spot = nullptr);
   // Whether a text's first "<Data>" ... "</Data>" content is cut out (its
   // length the data length), or makes the text fail.
   enum class DataCut { kAllowed, kRefused };
@@ -91,10 +87,9 @@ class CWbxmlConverter {
   // the parser reads, with the same bytes and results and no tree (the
   // text's root is then its document element, which is the first child of
   // every builder's text).
-  HRESULT EncodeText(OleStringView text, StreamRoot root, DataCut cut, AfterEncode after, ByteString& stream);
+  HRESULT EncodeText(OleStringView text, StreamRoot root, DataCut cut, ByteString& stream);
   // XmlToWbxml, behind ConvertToWBXML: EncodeText of the document element,
-  // the Data content cut and the tree released as it is written, then
-  // StoreByteString into *out. S_FALSE with the stream stored; E_FAIL, *out
+  // the Data content cut, then StoreByteString into *out. S_FALSE with the stream stored; E_FAIL, *out
   // untouched, without a tag table, when EncodeText fails, or when the
   // stream does not fit a byte array. Catches nothing: raises as EncodeNode
   // does, and E_POINTER for a null out.
@@ -185,12 +180,21 @@ class CWbxmlConverter {
   HRESULT ReadStatusReply(const BYTE* bytes, std::int32_t count, ULONG* id, ULONG* value, BSTR* xml, VARIANT* data,
                           bool* progressRead = nullptr);
 
- // What the decoder keeps between calls, in xml_decoder.cpp.
+  // What calls keep for later calls, each defined in the one file that uses
+  // it, and made by MakePrivateState there, which gives it the function that
+  // frees it: no other file, the engine's destructor included, needs to see
+  // it whole, and packages/ can keep its own without the engine reaching up.
+  template <typename State>
+  using PrivateState = std::unique_ptr<State, void (*)(State*)>;
+  template <typename State>
+  static PrivateState<State> MakePrivateState() {
+    return PrivateState<State>(new State(), [](State* state) { delete state; });
+  }
+  // The decoder's, in xml_decoder.cpp.
   struct DecoderState;
-  // What SupplyData keeps of its last package, in packages/supply_data_memo.h;
-  // the builder that makes one gives the function that frees it.
+  // What SupplyData keeps of its last package, in packages/supply_data_memo.h.
   struct SupplyDataMemo;
-  using SupplyDataMemoPtr = std::unique_ptr<SupplyDataMemo, void (*)(SupplyDataMemo*)>;
+  using SupplyDataMemoPtr = PrivateState<SupplyDataMemo>;
 
  private:
   HRESULT StreamToWbxml(OleStringView xml, DataCut cut, ByteString& stream);
@@ -199,16 +203,13 @@ class CWbxmlConverter {
   HRESULT DecodeRun(const BYTE* bytes, std::int32_t count, VARIANT* data, xml::TextDrain* drain,
                     const Utf8TextTaker& take);
 
-  struct DecoderStateDeleter {
-    void operator()(DecoderState* state) const;
-  };
   DecoderState& DecoderStateFor(const CTagTable& table);
 
   std::unique_ptr<CTagTable> m_pTagTable;
   std::vector<std::string> m_openElements;
   DomDocumentPtr m_pDocument;
   ByteArrayStore m_storeByteArray;
-  std::unique_ptr<DecoderState, DecoderStateDeleter> m_pDecoderState;
+  PrivateState<DecoderState> m_pDecoderState{nullptr, nullptr};
   SupplyDataMemoPtr m_pSupplyDataMemo{nullptr, nullptr};
 };
 

@@ -93,10 +93,8 @@ struct CWbxmlConverter::DecoderState {
   TextBuffer text;
 };
 
-void CWbxmlConverter::DecoderStateDeleter::operator()(DecoderState* state) const { delete state; }
-
 CWbxmlConverter::DecoderState& CWbxmlConverter::DecoderStateFor(const CTagTable& table) {
-  if (m_pDecoderState == nullptr) m_pDecoderState.reset(new DecoderState);
+  if (m_pDecoderState == nullptr) m_pDecoderState = MakePrivateState<DecoderState>();
   m_pDecoderState->Follow(table);
   return *m_pDecoderState;
 }

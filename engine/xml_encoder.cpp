@@ -80,8 +80,7 @@ class DomWalk final : public DomNodeVisitor {
  public:
   // With a spot, the walk also reports where it writes the placeholder of
   // the first Data element at the spot's path from the node it starts at.
-  DomWalk(WbxmlBodyWriter& writer, CWbxmlConverter::PlaceholderSpot* spot, CWbxmlConverter::AfterEncode after)
-      : m_writer(writer), m_spot(spot), m_releasing(after == CWbxmlConverter::AfterEncode::kReleaseTree) {
+  DomWalk(WbxmlBodyWriter& writer, CWbxmlConverter::PlaceholderSpot* spot) : m_writer(writer), m_spot(spot) {
     if (m_spot != nullptr && SplitPath(m_spot->path, m_steps)) m_matched = kAtOrigin;
   }
 
@@ -110,11 +109,7 @@ class DomWalk final : public DomNodeVisitor {
     } else {
       if (node.HasChildNodes()) {
         m_writer.MarkContent();
-        if (m_releasing) {
-          node.ForEachChildReleasing(*this);
-        } else {
-          node.ForEachChild(*this);
-        }
+        node.ForEachChild(*this);
       }
       m_writer.EndElement();
     }
@@ -153,7 +148,6 @@ class DomWalk final : public DomNodeVisitor {
 
   WbxmlBodyWriter& m_writer;
   CWbxmlConverter::PlaceholderSpot* const m_spot;
-  const bool m_releasing;
   std::vector<OleStringView> m_steps;
   std::size_t m_matched = kOffPath;
 };
@@ -161,7 +155,7 @@ class DomWalk final : public DomNodeVisitor {
 // A buffer of room bytes' capacity holding prefix, then the body of node's
 // subtree; a spot's offset counts from the buffer's first byte.
 ByteString Encode(CTagTable* table, DomNode* node, std::int32_t n, std::size_t room, std::string_view prefix,
-                  CWbxmlConverter::PlaceholderSpot* spot, CWbxmlConverter::AfterEncode after) {
+                  CWbxmlConverter::PlaceholderSpot* spot) {
   if (table == nullptr) throw HResultException(E_FAIL);
   try {
     ByteString out;
@@ -173,7 +167,7 @@ ByteString Encode(CTagTable* table, DomNode* node, std::int32_t n, std::size_t r
         spot->written = 0;
       }
       WbxmlBodyWriter writer(*table, n, out, WbxmlBodyWriter::UnknownNames::kRecordAtOnce);
-      DomWalk(writer, spot, after).Visit(*node);
+      DomWalk(writer, spot).Visit(*node);
     }
     return out;
   } catch (const std::bad_alloc&) {
@@ -234,12 +228,11 @@ DomDocument* CWbxmlConverter::PrepareDocument(OleStringView xml, OleString* cont
 }
 
 ByteString CWbxmlConverter::EncodeNode(DomNode& node, std::int32_t n, PlaceholderSpot* spot) {
-  return Encode(m_pTagTable.get(), &node, n, PlaceholderRoom(n), {}, spot, AfterEncode::kKeepTree);
+  return Encode(m_pTagTable.get(), &node, n, PlaceholderRoom(n), {}, spot);
 }
 
 HRESULT CWbxmlConverter::EncodeDocument(DomDocument& document, StreamRoot root, std::size_t dataLength,
-                                        std::size_t textLength, ByteString& stream, PlaceholderSpot* spot,
-                                        AfterEncode after) {
+                                        std::size_t textLength, ByteString& stream, PlaceholderSpot* spot) {
   if (dataLength > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return E_FAIL;
   const auto n = static_cast<std::int32_t>(dataLength);
   const DomNodePtr node = root == StreamRoot::kFirstChild ? document.FirstChild() : document.DocumentElement();
@@ -247,26 +240,23 @@ HRESULT CWbxmlConverter::EncodeDocument(DomDocument& document, StreamRoot root, 
   // The body is rarely longer than the text.
   const std::size_t room = wbxml::kHeaderSize + std::max(textLength, PlaceholderRoom(n));
   const std::string_view header(reinterpret_cast<const char*>(wbxml::kHeader), wbxml::kHeaderSize);
-  stream = Encode(m_pTagTable.get(), node.get(), n, room, header, spot, after);
+  stream = Encode(m_pTagTable.get(), node.get(), n, room, header, spot);
   return S_OK;
 }
 
-HRESULT CWbxmlConverter::EncodeText(OleStringView text, StreamRoot root, DataCut cut, AfterEncode after,
-                                    ByteString& stream) {
+HRESULT CWbxmlConverter::EncodeText(OleStringView text, StreamRoot root, DataCut cut, ByteString& stream) {
   const ScopedUnload unload(m_pDocument.get());
   if (m_pTagTable != nullptr && DocumentStreams()) return StreamToWbxml(text, cut, stream);
   OleString content;
   DomDocument* document = PrepareDocument(text, cut == DataCut::kAllowed ? &content : nullptr);
   if (document == nullptr) return E_FAIL;
-  return EncodeDocument(*document, root, content.size(), text.size(), stream, nullptr, after);
+  return EncodeDocument(*document, root, content.size(), text.size(), stream);
 }
 
 HRESULT CWbxmlConverter::XmlToWbxml(BSTR xml, VARIANT* out) {
   if (m_pTagTable == nullptr) return E_FAIL;
   ByteString stream;
-  // Nothing reads the tree after its encode: it goes as it is written.
-  const HRESULT hr =
-      EncodeText(ViewOf(xml), StreamRoot::kDocumentElement, DataCut::kAllowed, AfterEncode::kReleaseTree, stream);
+  const HRESULT hr = EncodeText(ViewOf(xml), StreamRoot::kDocumentElement, DataCut::kAllowed, stream);
   if (FAILED(hr)) return hr;
   return StoreByteString(stream, out);
 }

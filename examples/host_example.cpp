@@ -27,7 +27,9 @@ bool ReadFile(const std::string& path, ByteString& contents) {
   return !file.bad();
 }
 
-ByteString BytesOf(const VARIANT& variant) {
+// A copy of the bytes a byte-array VARIANT holds, as the component reads
+// them (VariantToBytes); empty for anything else.
+ByteString CopyOfBytes(const VARIANT& variant) {
   std::int32_t count = 0;
   const TaskMemBytes bytes = VariantToBytes(variant, &count);
   return bytes ? ByteString(reinterpret_cast<const char*>(bytes.get()), static_cast<std::size_t>(count)) : ByteString();
@@ -41,7 +43,7 @@ void PrintHex(const ByteString& bytes) {
 }
 
 void PrintPackage(const char* title, const VARIANT& package) {
-  const ByteString bytes = BytesOf(package);
+  const ByteString bytes = CopyOfBytes(package);
   std::printf("%s (%zu bytes):", title, bytes.size());
   PrintHex(bytes);
 }
@@ -100,7 +102,7 @@ class HostRound {
       const HRESULT hr =
           m_kestrune.CreateSupplyDataPackage(supplyData.Get(), kTaskId, kMaxObjectSize, rest.Get(), package.Get());
       if (!Succeeded("CreateSupplyDataPackage", hr)) return false;
-      const std::size_t stillLeft = BytesOf(rest.Ref()).size();
+      const std::size_t stillLeft = CopyOfBytes(rest.Ref()).size();
       const std::string title = "SupplyData package " + std::to_string(piece) + ", " + std::to_string(left - stillLeft) +
                                 " payload bytes, " + std::to_string(stillLeft) + " left";
       PrintPackage(title.c_str(), package.Ref());
@@ -136,7 +138,7 @@ class HostRound {
     if (!Succeeded("GetStatus", hr)) return false;
     std::printf("  task ID: %u\n  progress: %u\n  XML: %s\n", static_cast<unsigned>(taskId),
                 static_cast<unsigned>(progress), ToUtf8(xml.View()).c_str());
-    const ByteString data = BytesOf(payload.Ref());
+    const ByteString data = CopyOfBytes(payload.Ref());
     std::printf("  payload (%zu bytes):", data.size());
     PrintHex(data);
     return true;

@@ -21,8 +21,7 @@ void Decode(CWbxmlConverter& engine, const BYTE* bytes, std::int32_t count, bool
     KESTRUNE_FUZZ_CHECK(xml != sentinelText.Get() && xml != nullptr);
     UniqueBstr text(xml);
     KESTRUNE_FUZZ_CHECK(IsCleanUtf16(text.View()));
-    ByteString payload;
-    KESTRUNE_FUZZ_CHECK(IsSentinel(data) || BytesOf(data, &payload));
+    KESTRUNE_FUZZ_CHECK(IsSentinel(data) || ByteArrayContents(data));
   } else {
     KESTRUNE_FUZZ_CHECK(hr == E_FAIL);
     KESTRUNE_FUZZ_CHECK(xml == sentinelText.Get());

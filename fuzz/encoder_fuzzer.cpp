@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "engine/utf8.h"
 #include "engine/wbxml_converter.h"
@@ -34,7 +36,9 @@ HRESULT Encode(CWbxmlConverter& engine, BSTR text, ByteString* stream) {
     hr = E_CAUGHT_EXCEPTION;
   }
   if (hr == S_FALSE) {
-    KESTRUNE_FUZZ_CHECK(BytesOf(out, stream));
+    std::optional<ByteString> bytes = ByteArrayContents(out);
+    KESTRUNE_FUZZ_CHECK(bytes);
+    *stream = std::move(*bytes);
     KESTRUNE_FUZZ_CHECK(StartsWithHeader(*stream));
     VariantClear(&out);
   } else {

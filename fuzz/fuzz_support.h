@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "dom_backends/platform_dom_document.h"
@@ -103,19 +104,20 @@ using EngineScope = BasicEngineScope<0>;
     }                                                                                           \
   } while (false)
 
-// The bytes of a VT_ARRAY | VT_UI1 VARIANT, or nothing for anything else.
-inline bool BytesOf(const VARIANT& variant, ByteString* bytes) {
-  if (variant.vt != (VT_ARRAY | VT_UI1) || variant.parray == nullptr) return false;
+// The bytes of a VT_ARRAY | VT_UI1 VARIANT whose array has lower bound 0, as
+// every byte array of ours has; none for any other value or an array whose
+// bounds or data cannot be read.
+inline std::optional<ByteString> ByteArrayContents(const VARIANT& variant) {
+  if (variant.vt != (VT_ARRAY | VT_UI1) || variant.parray == nullptr) return std::nullopt;
   LONG lower = 0;
   LONG upper = -1;
   if (FAILED(SafeArrayGetLBound(variant.parray, 1, &lower)) || FAILED(SafeArrayGetUBound(variant.parray, 1, &upper)) ||
       lower != 0) {
-    return false;
+    return std::nullopt;
   }
   SafeArrayDataAccess access(variant.parray);
-  if (!access.Ok()) return false;
-  bytes->assign(reinterpret_cast<const char*>(access.Data()), static_cast<std::size_t>(upper - lower + 1));
-  return true;
+  if (!access.Ok()) return std::nullopt;
+  return ByteString(reinterpret_cast<const char*>(access.Data()), static_cast<std::size_t>(upper - lower + 1));
 }
 
 // A VARIANT that no operation writes: a check that it kept this value shows

@@ -5,6 +5,7 @@
 // must leave the engine able to read the next good one.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,9 +59,8 @@ HRESULT RunOneCall(CWbxmlConverter& engine, const BYTE* bytes, std::int32_t coun
 bool SamePayload(const VARIANT& a, const VARIANT& b) {
   if (a.vt != b.vt) return false;
   if (a.vt == VT_EMPTY) return true;
-  ByteString left;
-  ByteString right;
-  return BytesOf(a, &left) && BytesOf(b, &right) && left == right;
+  const std::optional<ByteString> left = ByteArrayContents(a);
+  return left && left == ByteArrayContents(b);
 }
 
 void ExpectSameOutcome(const Outcome& call, const Outcome& steps) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,15 +106,14 @@ struct Passed {
 
 Passed Snapshot(const VARIANT& data) {
   Passed passed{data.vt, data.vt == VT_I4 ? data.lVal : 0, {}};
-  BytesOf(data, &passed.bytes);
+  passed.bytes = ByteArrayContents(data).value_or(ByteString());
   return passed;
 }
 
 bool Holds(const VARIANT& data, const Passed& passed) {
   if (data.vt != passed.vt) return false;
   if (data.vt == VT_I4) return data.lVal == passed.lVal;
-  ByteString bytes;
-  return data.vt != (VT_ARRAY | VT_UI1) || (BytesOf(data, &bytes) && bytes == passed.bytes);
+  return data.vt != (VT_ARRAY | VT_UI1) || ByteArrayContents(data) == passed.bytes;
 }
 
 // True if package holds 4C C3 mb(c), the chunk, then END.
@@ -152,8 +152,7 @@ void ExpectSameAgain(CWbxmlConverter& engine, BSTR xml, ULONG id, ULONG maxObjSi
   CopyPassed(passed, again.Get());
   ScopedVariant package;
   KESTRUNE_FUZZ_CHECK(Supply(engine, xml, id, maxObjSize, again.Get(), package.Get()) == S_FALSE);
-  ByteString repeated;
-  KESTRUNE_FUZZ_CHECK(BytesOf(package.Ref(), &repeated) && repeated == stream);
+  KESTRUNE_FUZZ_CHECK(ByteArrayContents(package.Ref()) == stream);
   KESTRUNE_FUZZ_CHECK(Holds(again.Ref(), Snapshot(data)));
 }
 
@@ -175,17 +174,16 @@ bool SupplyOnce(CWbxmlConverter& engine, BSTR xml, ULONG id, ULONG maxObjSize, V
     KESTRUNE_FUZZ_CHECK(IsSentinel(package));
     return false;
   }
-  ByteString stream;
-  KESTRUNE_FUZZ_CHECK(BytesOf(package, &stream));
+  const std::optional<ByteString> read = ByteArrayContents(package);
+  KESTRUNE_FUZZ_CHECK(read);
+  const ByteString& stream = *read;
   VariantClear(&package);
   KESTRUNE_FUZZ_CHECK(stream.compare(0, wbxml::kHeaderSize, ByteString(reinterpret_cast<const char*>(wbxml::kHeader),
                                                                         wbxml::kHeaderSize)) == 0);
   const auto chunk = static_cast<std::size_t>(std::min(length, n));
   if (chunk > 0) KESTRUNE_FUZZ_CHECK(CarriesChunk(stream, passed.bytes.substr(0, chunk)));
   if (length > n) {
-    ByteString remainder;
-    KESTRUNE_FUZZ_CHECK(BytesOf(*data, &remainder));
-    KESTRUNE_FUZZ_CHECK(remainder == passed.bytes.substr(chunk));
+    KESTRUNE_FUZZ_CHECK(ByteArrayContents(*data) == passed.bytes.substr(chunk));
   } else {
     KESTRUNE_FUZZ_CHECK(data->vt == VT_EMPTY);
   }
@@ -212,13 +210,10 @@ void ExpectWorkedPackage(CWbxmlConverter& engine) {
   BytesToVariant(payload, sizeof payload, data.Get());
   ScopedVariant package;
   KESTRUNE_FUZZ_CHECK(engine.BuildSupplyDataPackage(xml.Get(), 3, 259, data.Get(), package.Get()) == S_FALSE);
-  ByteString stream;
-  KESTRUNE_FUZZ_CHECK(BytesOf(package.Ref(), &stream));
-  KESTRUNE_FUZZ_CHECK(stream == ByteString("\x02\x81\x0F\x6A\x00\x4B\x53\x5A\xC3\x01\x33\x01\x72\x6F\xC3\x01\x37"
+  KESTRUNE_FUZZ_CHECK(ByteArrayContents(package.Ref()) == ByteString("\x02\x81\x0F\x6A\x00\x4B\x53\x5A\xC3\x01\x33\x01\x72\x6F\xC3\x01\x37"
                                            "\x4C\xC3\x03\xAA\xBB\xCC\x01\x23\x01\x01\x01\x01",
                                            29));
-  ByteString remainder;
-  KESTRUNE_FUZZ_CHECK(BytesOf(data.Ref(), &remainder) && remainder == ByteString("\xDD\xEE", 2));
+  KESTRUNE_FUZZ_CHECK(ByteArrayContents(data.Ref()) == ByteString("\xDD\xEE", 2));
 }
 
 }  // namespace

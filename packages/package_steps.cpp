@@ -30,8 +30,7 @@ OleString JoinText(std::initializer_list<OleStringView> pieces) {
 
 HRESULT BuildPackage(CWbxmlConverter& engine, OleStringView text, DataCut cut, VARIANT* out) {
   ByteString package;
-  const HRESULT hr = engine.EncodeText(text, CWbxmlConverter::StreamRoot::kFirstChild, cut,
-                                       CWbxmlConverter::AfterEncode::kKeepTree, package);
+  const HRESULT hr = engine.EncodeText(text, CWbxmlConverter::StreamRoot::kFirstChild, cut, package);
   if (FAILED(hr)) return hr;
   return StoreByteString(package, out, engine.StoreByteArray());
 }

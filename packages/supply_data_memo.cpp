@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <new>
 
 #include "engine/wbxml_framing.h"
@@ -11,9 +10,7 @@
 namespace kestrune::packages {
 namespace {
 
-void DeleteMemo(SupplyDataMemo* memo) { delete memo; }
-
-std::size_t BytesOf(const SupplyDataMemo& memo) {
+std::size_t HeldBytes(const SupplyDataMemo& memo) {
   std::size_t bytes = memo.xml.size() * sizeof(OLECHAR);
   for (const SupplyDataMemo::Around& around : memo.shapes) bytes += around.before.size() + around.after.size();
   return bytes;
@@ -35,50 +32,51 @@ const SupplyDataMemo::Around* KeptAround(const CWbxmlConverter::SupplyDataMemoPt
   return around.kept ? &around : nullptr;
 }
 
+PackagePieces PiecesAround(const SupplyDataMemo::Around& around, std::int32_t chunkSize, ByteString& length) {
+  length = chunkSize > 0 ? wbxml::AppendMbUInt32(chunkSize) : ByteString();
+  return {around.before, length, around.after};
+}
+
 void KeepAround(CWbxmlConverter::SupplyDataMemoPtr& memo, OleStringView xml, ULONG id, SupplyDataMemo::Shape shape,
-                const ByteString& package, std::size_t chunkAt, std::int32_t chunkSize, bool aroundOnly) noexcept {
+                const PackagePieces& pieces, bool aroundOnly) noexcept {
   const bool same = memo != nullptr && Holds(*memo, xml, id);
   try {
-    const std::size_t chunkEnd = chunkAt + static_cast<std::size_t>(chunkSize);
-    const std::size_t lengthSize = chunkSize > 0 ? wbxml::AppendMbUInt32(chunkSize).size() : 0;
-    bool keep = aroundOnly && chunkAt >= lengthSize && chunkEnd <= package.size();
+    bool keep = aroundOnly;
     if (keep) {
-      const std::size_t held = same ? BytesOf(*memo) : xml.size() * sizeof(OLECHAR);
-      keep = held + package.size() - (chunkEnd - chunkAt) - lengthSize <= kMaxMemoBytes;
+      const std::size_t held = same ? HeldBytes(*memo) : xml.size() * sizeof(OLECHAR);
+      keep = held + pieces.before.size() + pieces.after.size() <= kMaxMemoBytes;
     }
     if (!keep) {
       if (!same) memo.reset();
       return;
     }
     if (!same) {
-      auto fresh = std::make_unique<SupplyDataMemo>();
-      fresh->xml.assign(xml);
-      fresh->id = id;
-      memo = CWbxmlConverter::SupplyDataMemoPtr(fresh.release(), DeleteMemo);
+      memo = CWbxmlConverter::MakePrivateState<SupplyDataMemo>();
+      memo->xml.assign(xml);
+      memo->id = id;
     }
     SupplyDataMemo::Around& around = memo->shapes[shape];
-    around.before.assign(package, 0, chunkAt - lengthSize);
-    around.after.assign(package, chunkEnd, ByteString::npos);
+    around.before.assign(pieces.before);
+    around.after.assign(pieces.after);
     around.kept = true;
   } catch (const std::bad_alloc&) {
     memo.reset();
   }
 }
 
-HRESULT StorePackageAround(const SupplyDataMemo::Around& around, const VARIANT& payload, std::int32_t chunkSize,
-                           const ByteArrayStore& store, VARIANT& stored, const BYTE*& chunkBytes) {
-  const ByteString length = chunkSize > 0 ? wbxml::AppendMbUInt32(chunkSize) : ByteString();
-  const std::uint64_t size = std::uint64_t{around.before.size()} + length.size() +
-                             static_cast<std::uint64_t>(chunkSize) + around.after.size();
+HRESULT StorePackage(const PackagePieces& pieces, const VARIANT& payload, std::int32_t chunkSize,
+                     const ByteArrayStore& store, VARIANT& stored, const BYTE*& chunkBytes) {
+  const std::uint64_t size = std::uint64_t{pieces.before.size()} + pieces.length.size() +
+                             static_cast<std::uint64_t>(chunkSize) + pieces.after.size();
   if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return E_FAIL;
   SafeArrayDataAccess access(ArrayHeldBy(payload));
   if (chunkSize > 0 && (!access.Ok() || access.Data() == nullptr)) return E_FAIL;
   const auto write = [&](BYTE* data) {
-    BYTE* at = std::copy(around.before.begin(), around.before.end(), data);
-    at = std::copy(length.begin(), length.end(), at);
+    BYTE* at = std::copy(pieces.before.begin(), pieces.before.end(), data);
+    at = std::copy(pieces.length.begin(), pieces.length.end(), at);
     chunkBytes = at;
     if (chunkSize > 0) at = std::copy_n(access.Data(), chunkSize, at);
-    std::copy(around.after.begin(), around.after.end(), at);
+    std::copy(pieces.after.begin(), pieces.after.end(), at);
   };
   return store(static_cast<std::int32_t>(size), write, &stored);
 }

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
+#include "engine/wbxml_framing.h"
 #include "packages/package_steps.h"
 #include "packages/supply_data_memo.h"
 #include "packages/supply_data_payload.h"
@@ -48,25 +50,34 @@ HRESULT AddDataElements(DomDocument& document, bool moreData) {
   return moreData ? AppendElement(document, *sid, OLESTR("MoreData")) : S_OK;
 }
 
-// Copies the chunk over the filler bytes of the placeholder that the
-// encoder wrote for the Data element at kSidDataPath, the one the builder
-// selected or appended; chunkAt receives the offset of its first filler byte.
-// E_FAIL when the encoder wrote no placeholder for it, so the chunk would
-// not travel.
-HRESULT FillPlaceholder(ByteString& package, const CWbxmlConverter::PlaceholderSpot& spot, const VARIANT& payload,
-                        std::int32_t chunkSize, std::size_t& chunkAt) {
-  if (chunkSize == 0) return S_OK;
+// The pieces of an encoded package around the placeholder that the encoder
+// wrote for the Data element at kSidDataPath, the one the builder selected
+// or appended. E_FAIL when the encoder wrote no placeholder for it, so the
+// chunk would not travel.
+HRESULT CutAroundPlaceholder(const ByteString& package, const CWbxmlConverter::PlaceholderSpot& spot,
+                             std::int32_t chunkSize, packages::PackagePieces& pieces) {
+  const std::string_view bytes(package);
+  if (chunkSize == 0) {
+    pieces = {{}, {}, bytes};
+    return S_OK;
+  }
   if (spot.offset == CWbxmlConverter::PlaceholderSpot::kNone) return E_FAIL;
-  chunkAt = spot.offset;
-  // The filler bytes and the END after them.
-  if (chunkAt > package.size() || package.size() - chunkAt <= static_cast<std::size_t>(chunkSize)) return E_FAIL;
-  return packages::CopyPayloadFront(payload, chunkSize, reinterpret_cast<BYTE*>(&package[chunkAt]));
+  const std::size_t chunkAt = spot.offset;
+  const std::size_t lengthSize = wbxml::AppendMbUInt32(chunkSize).size();
+  // The Data length before the filler bytes, and the END after them.
+  if (chunkAt < lengthSize || chunkAt > bytes.size() || bytes.size() - chunkAt <= static_cast<std::size_t>(chunkSize)) {
+    return E_FAIL;
+  }
+  pieces = {bytes.substr(0, chunkAt - lengthSize), bytes.substr(chunkAt - lengthSize, lengthSize),
+            bytes.substr(chunkAt + static_cast<std::size_t>(chunkSize))};
+  return S_OK;
 }
 
 // The package from the text: loaded, Data (and MoreData) added, encoded
-// and the chunk copied in; placeholders receives how many the encoder wrote.
-HRESULT EncodePackage(CWbxmlConverter& engine, OleStringView xml, ULONG dwID, bool split, const VARIANT& payload,
-                      std::int32_t chunkSize, ByteString& package, std::size_t& chunkAt, std::size_t& placeholders) {
+// with a placeholder for the chunk and cut around it; placeholders receives
+// how many the encoder wrote.
+HRESULT EncodePackage(CWbxmlConverter& engine, OleStringView xml, ULONG dwID, bool split, std::int32_t chunkSize,
+                      ByteString& package, packages::PackagePieces& pieces, std::size_t& placeholders) {
   const OleString text = packages::JoinText({OLESTR("<Vornal><Execute>"), packages::IdFragment(dwID),
                                              OLESTR("<SupplyData>"), xml, OLESTR("</SupplyData></Execute></Vornal>")});
   const ScopedUnload unload(engine.Document());
@@ -80,7 +91,7 @@ HRESULT EncodePackage(CWbxmlConverter& engine, OleStringView xml, ULONG dwID, bo
                              text.size(), package, &spot);
   if (FAILED(hr)) return hr;
   placeholders = spot.written;
-  return FillPlaceholder(package, spot, payload, chunkSize, chunkAt);
+  return CutAroundPlaceholder(package, spot, chunkSize, pieces);
 }
 
 }  // namespace
@@ -105,26 +116,22 @@ HRESULT CWbxmlConverter::BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG 
   const OleStringView xml = ViewOf(bstrXml);
   const packages::SupplyDataMemo::Shape shape = packages::ShapeOf(split, chunkSize);
   const packages::SupplyDataMemo::Around* kept = packages::KeptAround(m_pSupplyDataMemo, xml, dwID, shape);
+  ByteString package;  // what the pieces view: the encoded package, or the Data length
+  packages::PackagePieces pieces;
+  std::size_t placeholders = 0;
+  if (kept != nullptr) {
+    pieces = packages::PiecesAround(*kept, chunkSize, package);
+  } else {
+    const HRESULT hr = EncodePackage(*this, xml, dwID, split, chunkSize, package, pieces, placeholders);
+    if (FAILED(hr)) return hr;
+  }
   ScopedVariant stored;
   const BYTE* sentBytes = nullptr;
-  ByteString package;
-  std::size_t chunkAt = 0;
-  std::size_t placeholders = 0;
-  HRESULT result = E_FAIL;
-  if (kept != nullptr) {
-    result = packages::StorePackageAround(*kept, data, chunkSize, m_storeByteArray, *stored.Get(), sentBytes);
-  } else {
-    const HRESULT hr = EncodePackage(*this, xml, dwID, split, data, chunkSize, package, chunkAt, placeholders);
-    if (FAILED(hr)) return hr;
-    result = StoreByteString(package, stored.Get(), m_storeByteArray);
-    sentBytes = reinterpret_cast<const BYTE*>(package.data()) + chunkAt;
-  }
+  const HRESULT result = packages::StorePackage(pieces, data, chunkSize, m_storeByteArray, *stored.Get(), sentBytes);
   if (FAILED(result)) return result;
   const HRESULT hr = packages::KeepRemainder(m_storeByteArray, data, size, chunkSize, sentBytes);
   if (FAILED(hr)) return hr;
-  if (kept == nullptr) {
-    packages::KeepAround(m_pSupplyDataMemo, xml, dwID, shape, package, chunkAt, chunkSize, placeholders <= 1);
-  }
+  if (kept == nullptr) packages::KeepAround(m_pSupplyDataMemo, xml, dwID, shape, pieces, placeholders <= 1);
   wbxml = stored.Release();
   return result;
 }

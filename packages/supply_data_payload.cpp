@@ -64,14 +64,6 @@ PayloadExtent MeasurePayload(const VARIANT& payload) {
   return extent;
 }
 
-HRESULT CopyPayloadFront(const VARIANT& payload, std::int32_t count, BYTE* destination) {
-  if (count == 0) return S_OK;
-  SafeArrayDataAccess access(ArrayHeldBy(payload));
-  if (!access.Ok() || access.Data() == nullptr) return E_FAIL;
-  std::memcpy(destination, access.Data(), static_cast<std::size_t>(count));
-  return S_OK;
-}
-
 HRESULT KeepRemainder(const ByteArrayStore& store, VARIANT& payload, std::int32_t size, std::int32_t sent,
                       const BYTE* sentBytes) {
   if (size <= sent) return VariantClear(&payload);

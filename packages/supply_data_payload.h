@@ -19,9 +19,6 @@ struct PayloadExtent {
 };
 PayloadExtent MeasurePayload(const VARIANT& payload);
 
-// Copies the first count payload bytes (count <= the measured size) to destination.
-HRESULT CopyPayloadFront(const VARIANT& payload, std::int32_t count, BYTE* destination);
-
 // Leaves in payload the bytes after the first `sent` of its `size` bytes, or
 // VT_EMPTY when none remain. sentBytes is a copy of those first bytes, used
 // to put them back should the caller's array not shrink; a new array for the

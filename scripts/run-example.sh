@@ -16,8 +16,7 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs" --target host_example kestrune64 wine_keeper >/dev/null
 tests/wine/session.sh start build/windows
 trap 'tests/wine/session.sh stop build/windows' EXIT
-export WINEPREFIX=$PWD/build/windows/wineprefix WINEDEBUG=-all
-wine=/usr/lib/wine/wine64
+. tests/wine/wine_env.sh build/windows/wineprefix
 dll="Z:$(pwd -P | tr / '\\')\\build\\windows\\component\\Kestrune64.dll"
 "$wine" regsvr32 /s "$dll" </dev/null
 echo "== Windows (Wine)"

@@ -51,26 +51,6 @@ TEST_F(Libxml2Dom, UnloadFreesTheTreeAndTheDocumentLoadsAgain) {
   EXPECT_EQ(Ascii(m_document->FirstChild()->NodeName()), "z");
 }
 
-// Names of the nodes visited, each visit going on into the node's children
-// the releasing way.
-class ReleasingRecorder final : public DomNodeVisitor {
- public:
-  void Visit(DomNode& node) override {
-    names += Ascii(node.NodeName()) + " ";
-    node.ForEachChildReleasing(*this);
-  }
-  std::string names;
-};
-
-// Each child is visited, in order and with its subtree, before it goes.
-TEST_F(Libxml2Dom, ReleasingVisitGoesThroughEachChildThenFreesIt) {
-  ReleasingRecorder recorder;
-  m_a->ForEachChildReleasing(recorder);
-  EXPECT_EQ(recorder.names, "b c #text ");
-  EXPECT_FALSE(m_a->HasChildNodes());
-  EXPECT_EQ(Ascii(m_document->FirstChild()->NodeName()), "a");
-}
-
 TEST_F(Libxml2Dom, NodeCannotGoBelowItself) {
   EXPECT_EQ(m_c->AppendChild(*m_c), E_FAIL);
   EXPECT_EQ(m_c->AppendChild(*m_b), E_FAIL);

@@ -1,6 +1,7 @@
 // The target's DOM document without its stream (DomDocument::ContentStream):
-// an engine made with CreateTreeOnlyDocument converts XML through the tree,
-// so that a test or fuzzer can hold both ways of XmlToWbxml side by side.
+// an engine made with CreateTreeOnlyDocument converts XML by loading the tree
+// and walking it, as the MSXML build does, so that a test or fuzzer can hold
+// the stream against that walk.
 #pragma once
 
 #include <memory>

@@ -1,13 +1,14 @@
 #include "component/script/script_files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 #include "component/script/file_access.h"
 #include "component/script/script_error.h"
 #include "engine/utf8.h"
+#include "platform/unique_resource.h"
 
 namespace kestrune {
 namespace {
@@ -15,10 +16,7 @@ namespace {
 constexpr std::size_t kMaxBytes = std::numeric_limits<std::int32_t>::max();
 constexpr int kTemporaryAttempts = 100;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+using FileHandle = UniqueResource<std::FILE, std::fclose>;
 
 [[noreturn]] void ThrowIo(OleStringView path, const char* what, int error) {
   throw ScriptError(E_FAIL, ToUtf8(path) + ": " + what + ": " + std::strerror(error));

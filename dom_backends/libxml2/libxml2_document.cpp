@@ -52,16 +52,12 @@ bool AddDeclarationNode(xmlDoc& doc, const std::string& declaration) {
 class Libxml2Document final : public DomDocument, public DomContentStream {
  public:
   bool LoadXml(OleStringView text) override {
-    const auto guarded = GuardedXmlText(text);
-    if (!guarded) return false;
+    const std::optional<PreparedLoad> load = PrepareLoad(text);
+    if (!load) return false;
     const Libxml2ErrorCapture errors;
-    // The former tree goes first, so that a load never holds two.
-    m_doc.reset();
-    XmlDocHolder doc = ParseText(*guarded);
+    XmlDocHolder doc = ParseText(load->text);
     if (doc == nullptr) return false;
-    const auto declaration = DeclarationOf(*guarded);
-    if (declaration && !KnowsDeclaredEncoding(*declaration)) return false;
-    const bool declared = !declaration || AddDeclarationNode(*doc, *declaration);
+    const bool declared = !load->declaration || AddDeclarationNode(*doc, *load->declaration);
     // libxml2 may report running out of memory and go on with a node short.
     if (!declared || errors.OutOfMemory()) ThrowOutOfMemory();
     m_doc = std::move(doc);
@@ -78,20 +74,15 @@ class Libxml2Document final : public DomDocument, public DomContentStream {
 
   DomContentStream* ContentStream() override { return this; }
 
-  // LoadXml's checks, then the parse told to sink instead of building a tree.
+  // LoadXml's preparation, then the parse told to sink instead of building a tree.
   bool Stream(OleStringView text, DomContentSink& sink) override {
+    std::optional<PreparedLoad> load;
     try {
-      const auto guarded = GuardedXmlText(text);
-      if (!guarded) return false;
-      m_doc.reset();
-      const Libxml2ErrorCapture errors;
-      const auto declaration = DeclarationOf(*guarded);
-      if (declaration && !KnowsDeclaredEncoding(*declaration)) return false;
-      text = *guarded;
+      load = PrepareLoad(text);
     } catch (...) {
       return false;
     }
-    return StreamText(text, sink);
+    return load && StreamText(load->text, sink);
   }
 
   DomNodePtr CreateElement(OleStringView name) override {
@@ -105,6 +96,26 @@ class Libxml2Document final : public DomDocument, public DomContentStream {
   }
 
  private:
+  // What the parser reads of a text, and its XML declaration if it has one.
+  struct PreparedLoad {
+    OleStringView text;
+    std::optional<std::string> declaration;
+  };
+
+  // What every load does before its parse: the load guard, then the former
+  // tree dropped, so that a load never holds two, then the declared encoding
+  // checked. None when the text must not load.
+  std::optional<PreparedLoad> PrepareLoad(OleStringView text) {
+    const auto guarded = GuardedXmlText(text);
+    if (!guarded) return std::nullopt;
+    m_doc.reset();
+    std::optional<std::string> declaration = DeclarationOf(*guarded);
+    // Looking an encoding up may report, which must not reach stderr.
+    const Libxml2ErrorCapture errors;
+    if (declaration && !KnowsDeclaredEncoding(*declaration)) return std::nullopt;
+    return PreparedLoad{*guarded, std::move(declaration)};
+  }
+
   XmlDocHolder m_doc;
 };
 

@@ -4,37 +4,24 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <memory>
 #include <string_view>
+
+#include "platform/unique_resource.h"
 
 namespace kestrune::dom_backend {
 
 // xmlFreeDoc, node by node, so that the allocator merges the freed blocks
-// while they are still in the cache.
+// while they are still in the cache (see libxml2_tree_free.cpp).
 void FreeDocument(xmlDoc* doc) noexcept;
-// Frees parent's first child with its subtree, as FreeDocument frees a node.
-void FreeFirstChild(xmlNode& parent) noexcept;
 
-struct XmlDocFree {
-  void operator()(xmlDoc* doc) const noexcept { FreeDocument(doc); }
-};
-using XmlDocHolder = std::unique_ptr<xmlDoc, XmlDocFree>;
-
-struct XmlParserContextFree {
-  void operator()(xmlParserCtxt* context) const noexcept { xmlFreeParserCtxt(context); }
-};
-using XmlParserContextHolder = std::unique_ptr<xmlParserCtxt, XmlParserContextFree>;
-
+using XmlDocHolder = UniqueResource<xmlDoc, FreeDocument>;
+using XmlParserContextHolder = UniqueResource<xmlParserCtxt, xmlFreeParserCtxt>;
 // A node outside any tree, freed with its subtree.
-struct XmlNodeFree {
-  void operator()(xmlNode* node) const noexcept { xmlFreeNode(node); }
-};
-using XmlNodeHolder = std::unique_ptr<xmlNode, XmlNodeFree>;
+using XmlNodeHolder = UniqueResource<xmlNode, xmlFreeNode>;
 
-struct XmlStringFree {
-  void operator()(xmlChar* text) const noexcept { xmlFree(text); }
-};
-using XmlStringHolder = std::unique_ptr<xmlChar, XmlStringFree>;
+// xmlFree is a variable that holds libxml2's free function.
+inline void FreeXmlString(xmlChar* text) noexcept { xmlFree(text); }
+using XmlStringHolder = UniqueResource<xmlChar, FreeXmlString>;
 
 // libxml2's UTF-8 text; null reads as empty.
 inline std::string_view Utf8View(const xmlChar* text) {

@@ -126,18 +126,6 @@ void Libxml2Node::ForEachChild(DomNodeVisitor& visitor) {
   }
 }
 
-// Each child is freed after its visit; the names the walk keeps as keys
-// stay, in the document's dictionary.
-void Libxml2Node::ForEachChildReleasing(DomNodeVisitor& visitor) {
-  while (xmlNode* const child = m_node->children) {
-    {
-      Libxml2Node handle(child);
-      visitor.Visit(handle);
-    }
-    FreeFirstChild(*m_node);
-  }
-}
-
 HRESULT Libxml2Node::SelectSingleNode(OleStringView path, DomNodePtr& found) {
   found.reset();
   const ByteString utf8 = ToUtf8(path);

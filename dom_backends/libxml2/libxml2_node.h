@@ -10,12 +10,11 @@
 #include <libxml/tree.h>
 
 #include "dom_backends/libxml2/libxml2_holders.h"
-#include "dom_backends/libxml2/recycled.h"
 #include "engine/dom.h"
 
 namespace kestrune::dom_backend {
 
-class Libxml2Node final : public DomNode, public Recycled<Libxml2Node> {
+class Libxml2Node final : public DomNode {
  public:
   explicit Libxml2Node(xmlNode* node) noexcept : m_node(node) {}
   // A handle for node of a tree, or null when there is none.
@@ -33,7 +32,6 @@ class Libxml2Node final : public DomNode, public Recycled<Libxml2Node> {
   bool HasChildNodes() override { return m_node->children != nullptr; }
   DomNodeListPtr ChildNodes() override;
   void ForEachChild(DomNodeVisitor& visitor) override;
-  void ForEachChildReleasing(DomNodeVisitor& visitor) override;
   HRESULT SelectSingleNode(OleStringView path, DomNodePtr& found) override;
   HRESULT AppendChild(DomNode& child) override;
 
@@ -42,7 +40,7 @@ class Libxml2Node final : public DomNode, public Recycled<Libxml2Node> {
   XmlNodeHolder m_detached;  // m_node while this handle owns it
 };
 
-class Libxml2NodeList final : public DomNodeList, public Recycled<Libxml2NodeList> {
+class Libxml2NodeList final : public DomNodeList {
  public:
   explicit Libxml2NodeList(xmlNode* first) noexcept : m_next(first) {}
   DomNodePtr NextNode() override;

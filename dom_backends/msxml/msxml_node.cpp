@@ -6,7 +6,6 @@
 
 #include "dom_backends/element_path.h"
 #include "dom_backends/element_text.h"
-#include "dom_backends/msxml/msxml_name_keys.h"
 #include "dom_backends/node_type_strings.h"
 #include "dom_backends/xml_space.h"
 #include "platform/errors.h"
@@ -198,10 +197,6 @@ OleStringView MsxmlNode::Name() {
 }
 
 OleString MsxmlNode::NodeName() { return OleString(Name()); }
-
-// The interned name: MSXML hands out a new string per call, and keeps no
-// name of its own that a caller could compare.
-const void* MsxmlNode::NameKey() { return m_read.type == NODE_ELEMENT ? NameKeyOf(Name()) : nullptr; }
 
 // Character data and processing instructions give their characters
 // untrimmed; an element gives the text that ElementTextReader reads.

@@ -49,7 +49,6 @@ class MsxmlNode final : public DomNode {
   OleString NodeTypeString() override;
   DomNodeKind Kind() override;
   OleString NodeName() override;
-  const void* NameKey() override;
   OleString Text() override;
   void AppendTextUtf8(ByteString& out) override;
   bool HasChildNodes() override;

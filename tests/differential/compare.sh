@@ -8,7 +8,8 @@
 set -euo pipefail
 linux_build=$(cd "$1" && pwd)
 windows_build=$(cd "$2" && pwd)
-export WINEPREFIX=$windows_build/wineprefix WINEDEBUG=-all
+. "$(dirname "$0")/../wine/wine_env.sh" "$windows_build/wineprefix"
+# The loader through run.sh, which starts a program again when Wine gives up on it.
 wine=$(cd "$(dirname "$0")/../wine" && pwd)/run.sh
 out=$windows_build/tests/differential
 linux_runner=$linux_build/tests/differential/differential_runner

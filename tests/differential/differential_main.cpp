@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "kestrune.h"
@@ -14,6 +13,7 @@
 #include "platform/com.h"
 #include "platform/com_ptr.h"
 #include "platform/shared_library.h"
+#include "platform/unique_resource.h"
 #include "tests/differential/case_generator.h"
 #include "tests/differential/case_runner.h"
 
@@ -24,11 +24,6 @@ using namespace kestrune::differential;
 
 constexpr std::uint64_t kSeed = 0x4B65737472756E65ull;
 constexpr std::uint32_t kCaseCount = 5000;
-
-// Closes the output file on every path.
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 int Fail(const char* message, const char* detail) {
   std::fprintf(stderr, "differential_runner: %s%s\n", message, detail);
@@ -42,7 +37,7 @@ int Run(const char* modulePath, const char* outputPath, long only, bool full) {
   const auto getClassObject = module.Symbol<GetClassObject>("DllGetClassObject");
   const auto canUnloadNow = module.Symbol<CanUnloadNow>("DllCanUnloadNow");
   if (getClassObject == nullptr || canUnloadNow == nullptr) return Fail("cannot load ", modulePath);
-  std::unique_ptr<std::FILE, FileCloser> output(std::fopen(outputPath, "wb"));
+  const UniqueResource<std::FILE, std::fclose> output(std::fopen(outputPath, "wb"));
   if (!output) return Fail("cannot write ", outputPath);
 
   const Rendering rendering{full};

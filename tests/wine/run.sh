@@ -6,7 +6,7 @@
 # tried again, twice at most. No program of ours ends that fast: a start alone
 # takes 50 ms or more.
 set -u
-wine=/usr/lib/wine/wine64
+. "$(dirname "$0")/wine_env.sh" "$WINEPREFIX"
 for attempt in 1 2 3; do
   start=$(date +%s%N)
   "$wine" "$@"

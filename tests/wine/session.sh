@@ -5,16 +5,11 @@
 set -euo pipefail
 action=$1
 build=$(cd "$2" && pwd)
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+. "$(dirname "$0")/wine_env.sh" "$build/wineprefix"
 
 case $action in
   start)
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      "$wine" wineboot -i </dev/null >/dev/null 2>&1
-    fi
+    wine_boot
     ready=$build/wine_keeper.ready
     rm -f "$ready"
     setsid "$wine" "$build/tests/wine_keeper.exe" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
