@@ -22,7 +22,7 @@ void Encode(const Conversion& conversion, Warnings& warnings) {
   ScopedVariant wbxml;
   const HRESULT hr = kestrune->ConvertToWBXML(xml.Get(), wbxml.Get());
   CheckXmlCall(hr, source, "ConvertToWBXML", text, kWholeDocument, "the text is " + std::string(kXmlDoesNotLoad));
-  const ByteString bytes = BytesOf(wbxml.Ref());
+  const ByteString bytes = ByteArrayCopy(wbxml.Ref());
   WarnOfDroppedXml(text, kWholeDocument, source, warnings);
   warnings.Release();
   WriteOutput(conversion.output, bytes);

@@ -69,7 +69,7 @@ void RunReply(const Arguments& arguments) {
                "the reply's text with the XML inside Install is " + std::string(kXmlDoesNotLoad));
   Warnings warnings("reply", arguments.Has("--strict"));
   WarnOfDroppedXml(fragment, placement, source, warnings);
-  const ByteString encoded = BytesOf(wbxml.Ref());
+  const ByteString encoded = ByteArrayCopy(wbxml.Ref());
   if (!arguments.Has("--data")) {
     warnings.Release();
     return WriteOutput(output, encoded);

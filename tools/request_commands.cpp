@@ -52,7 +52,7 @@ void WritePackage(const Arguments& arguments, const std::string& source, const X
     WarnOfDroppedXml(xml->text, placement, source, warnings);
     warnings.Release();
   }
-  WriteOutput(output, BytesOf(package.Ref()));
+  WriteOutput(output, ByteArrayCopy(package.Ref()));
 }
 
 void RunExecute(const Arguments& arguments) {

@@ -184,7 +184,7 @@ void RunSupply(const Arguments& arguments) {
                  call, text, kSupplyPlacement,
                  "the package's text with the XML inside SupplyData is " + std::string(kXmlDoesNotLoad) +
                      ", or the XML has no SID element at its top");
-    ByteString rest = BytesOf(data.Ref());
+    ByteString rest = ByteArrayCopy(data.Ref());
     if (!pending.empty() && rest.size() >= pending.size()) {
       throw CliError(ExitCode::kConversion, source + ": " + call + " carried no bytes");
     }
@@ -193,7 +193,7 @@ void RunSupply(const Arguments& arguments) {
       warnings.Release();
       directory.Prepare();
     }
-    const ByteString bytes = BytesOf(package.Ref());
+    const ByteString bytes = ByteArrayCopy(package.Ref());
     directory.WriteNext(bytes);
     ++totals.packages;
     totals.payload += pending.size() - rest.size();

@@ -11,7 +11,7 @@ namespace kestrune::cli {
 
 // VariantToBytes also gives null when its copy finds no memory: an array
 // that holds bytes then is no empty result.
-ByteString BytesOf(const VARIANT& variant) {
+ByteString ByteArrayCopy(const VARIANT& variant) {
   std::int32_t count = 0;
   const TaskMemBytes bytes = VariantToBytes(variant, &count);
   if (bytes) return ByteString(reinterpret_cast<const char*>(bytes.get()), static_cast<std::size_t>(count));

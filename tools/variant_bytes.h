@@ -8,8 +8,9 @@
 
 namespace kestrune::cli {
 
-// The bytes of a byte-array VARIANT; empty for VT_EMPTY or an empty array.
-ByteString BytesOf(const VARIANT& variant);
+// A copy of the bytes of a byte-array VARIANT; empty for VT_EMPTY or an empty
+// array; throws std::bad_alloc when the copy finds no memory.
+ByteString ByteArrayCopy(const VARIANT& variant);
 
 // Stores bytes in variant as a byte array, or leaves it VT_EMPTY for none;
 // throws CliError(kInternal) when the array cannot be made.

@@ -69,7 +69,7 @@ ReplyReading ReadReply(const ByteString& wbxml, const std::string& source) {
     if (second.progress == kSecondProgressProbe) reading.progress.reset();
   }
   reading.xml = std::move(first.xml);
-  if (first.data.Ref().vt != VT_EMPTY) reading.data = BytesOf(first.data.Ref());
+  if (first.data.Ref().vt != VT_EMPTY) reading.data = ByteArrayCopy(first.data.Ref());
   return reading;
 }
 

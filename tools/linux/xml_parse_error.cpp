@@ -4,20 +4,13 @@
 #include <libxml/xmlerror.h>
 
 #include <climits>
-#include <memory>
 #include <new>
 
 #include "dom_backends/libxml2/libxml2_error_capture.h"
+#include "platform/unique_resource.h"
 
 namespace kestrune::cli {
 namespace {
-
-struct ContextFree {
-  void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
-};
-struct DocumentFree {
-  void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
-};
 
 // No network, no entity substitution, no DTD loading; HUGE lifts libxml2's
 // own size limits, which the component's parser does not share, and is safe
@@ -53,12 +46,12 @@ void RecordError(void* userData, xmlErrorPtr error) {
 std::optional<XmlParseError> FindXmlParseError(std::string_view utf8) {
   if (utf8.size() > INT_MAX) return XmlParseError{};
   const dom_backend::Libxml2ErrorCapture quiet;
-  const std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
+  const UniqueResource<xmlParserCtxt, xmlFreeParserCtxt> context(xmlNewParserCtxt());
   if (!context || context->sax == nullptr) throw std::bad_alloc();
   Errors errors;
   context->_private = &errors;
   context->sax->serror = RecordError;
-  const std::unique_ptr<xmlDoc, DocumentFree> document(
+  const UniqueResource<xmlDoc, xmlFreeDoc> document(
       xmlCtxtReadMemory(context.get(), utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr, kOptions));
   if (errors.outOfMemory || quiet.OutOfMemory() || context->lastError.code == XML_ERR_NO_MEMORY) throw std::bad_alloc();
   if (document && context->wellFormed && !errors.seen) return std::nullopt;
