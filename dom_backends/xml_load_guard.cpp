@@ -179,14 +179,17 @@ bool IsIn(std::uint64_t set, OLECHAR c) { return c < 64 && ((set >> c) & 1) != 0
 // kNone, how many attributes it holds (an "=" outside a value each), and
 // whether visit refused one of its names. visit(name, hasColon, value,
 // isAttribute) sees the element's name, then each attribute's name with its
-// value as written; it returns false to refuse.
+// value as written; it returns false to refuse. With kNotesExcess, the name
+// of the attribute past kMaxAttributes goes into excess. StartTag stays two
+// words, which the load's scan gets back in registers (a third made the
+// encoder 8 % slower).
 struct StartTag {
   std::size_t end;
   int attributes;
   bool refused;
 };
-template <typename Visit>
-StartTag ScanStartTag(OleStringView text, std::size_t from, Visit&& visit) {
+template <bool kNotesExcess, typename Visit>
+StartTag ScanStartTag(OleStringView text, std::size_t from, Visit&& visit, OleStringView& excess) {
   int attributes = 0;
   OleStringView attribute;
   bool attributeHasColon = false;
@@ -208,7 +211,12 @@ StartTag ScanStartTag(OleStringView text, std::size_t from, Visit&& visit) {
     inElementName = false;
     const OLECHAR c = text[i];
     if (c == '>') return {i, attributes, false};
-    if (c == '=') ++attributes;
+    if (c == '=') {
+      ++attributes;
+      if constexpr (kNotesExcess) {
+        if (attributes == kMaxAttributes + 1) excess = attribute;
+      }
+    }
     if (c == '"' || c == '\'') {
       const std::size_t close = text.find(c, i + 1);
       if (close == kNone) break;
@@ -234,40 +242,100 @@ bool MayDeclare(OleStringView prefix, OleStringView value) {
   return !Is(prefix, "xmlns") && !value.empty() && !IsReservedNamespace(value);
 }
 
+// A refusal found in a start tag: why, and the name at fault; and the name
+// of the attribute past kMaxAttributes.
+struct TagRefusal {
+  GuardRefusal reason = GuardRefusal::kBadName;
+  OleStringView name;
+  OleStringView excess;
+};
+
 // The start tag whose name begins at from, at depth, as ScanStartTag gives
 // it, refused also when one of its names is not a qualified name, when it
 // declares a namespace the parser does not allow, or when a name has a
-// prefix that neither it nor an enclosing element declares. Its
-// declarations go into scope.
-StartTag ScanStartTagInScope(OleStringView text, std::size_t from, int depth, PrefixScope& scope) {
+// prefix that neither it nor an enclosing element declares (refusal says
+// which). Its declarations go into scope; observer, when there is one, sees
+// its name and its attributes' names.
+template <typename Observer>
+StartTag ScanStartTagInScope(OleStringView text, std::size_t from, int depth, PrefixScope& scope, Observer& observer,
+                             TagRefusal& refusal) {
   bool unresolved = false;
+  const auto refuse = [&](GuardRefusal reason, OleStringView name) {
+    if constexpr (Observer::kDiagnoses) {
+      refusal.reason = reason;
+      refusal.name = name;
+    }
+    return false;
+  };
   const auto declareOrNote = [&](OleStringView name, bool hasColon, OleStringView value, bool isAttribute) {
-    if (!hasColon) return !isAttribute || !Is(name, "xmlns") || !IsReservedNamespace(value);
+    if (isAttribute) {
+      observer.Attribute(name);
+    } else {
+      observer.StartTag(name, from - 1, depth);
+    }
+    if (!hasColon) {
+      return !isAttribute || !Is(name, "xmlns") || !IsReservedNamespace(value) ||
+             refuse(GuardRefusal::kReservedNamespace, name);
+    }
     const auto split = SplitName(name);
-    if (!split) return false;
+    if (!split) return refuse(GuardRefusal::kBadName, name);
     if (isAttribute && Is(split->prefix, "xmlns")) {
-      if (!MayDeclare(split->local, value)) return false;
+      if (!MayDeclare(split->local, value)) return refuse(GuardRefusal::kReservedNamespace, name);
       if (!Is(split->local, "xml")) scope.Declare(split->local, depth);
     } else if (!scope.Holds(split->prefix)) {
       unresolved = true;  // unless the tag declares it after its use
     }
     return true;
   };
-  const StartTag tag = ScanStartTag(text, from, declareOrNote);
+  const StartTag tag = ScanStartTag<Observer::kDiagnoses>(text, from, declareOrNote, refusal.excess);
   if (tag.refused || !unresolved) return tag;
-  return ScanStartTag(text, from, [&](OleStringView name, bool hasColon, OleStringView, bool isAttribute) {
+  return ScanStartTag<Observer::kDiagnoses>(text, from, [&](OleStringView name, bool hasColon, OleStringView, bool isAttribute) {
     if (!hasColon) return true;
     const QualifiedName split = *SplitName(name);
-    return (isAttribute && Is(split.prefix, "xmlns")) || scope.Holds(split.prefix);
-  });
+    return (isAttribute && Is(split.prefix, "xmlns")) || scope.Holds(split.prefix) ||
+           refuse(GuardRefusal::kUndeclaredPrefix, name);
+  }, refusal.excess);
 }
 
-}  // namespace
+// The name of the element whose start tag begins at from.
+OleStringView ElementNameAt(OleStringView text, std::size_t from) {
+  std::size_t end = from;
+  while (end < text.size() && !IsIn(kEndsName, text[end])) ++end;
+  return text.substr(from, end - from);
+}
 
-std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* elements) {
+std::size_t OffsetOf(OleStringView text, OleStringView part) { return static_cast<std::size_t>(part.data() - text.data()); }
+
+// The load's own scan observes nothing, and compiles to the scan alone.
+struct NoObserver {
+  static constexpr bool kDiagnoses = false;  // a refusal's reason and place are not kept
+  void StartTag(OleStringView, std::size_t, int) {}
+  void Attribute(OleStringView) {}
+};
+
+// A scan that keeps the refusal's reason and place, and sees nothing else.
+struct Diagnosis {
+  static constexpr bool kDiagnoses = true;
+  void StartTag(OleStringView, std::size_t, int) {}
+  void Attribute(OleStringView) {}
+};
+
+struct ForwardingObserver {
+  static constexpr bool kDiagnoses = true;
+  void StartTag(OleStringView name, std::size_t offset, int depth) { observer.StartTag(name, offset, depth); }
+  void Attribute(OleStringView name) { observer.Attribute(name); }
+  XmlMarkupObserver& observer;
+};
+
+template <typename Observer>
+XmlMarkupScan Scan(OleStringView text, Observer& observer) {
   text = UpToFirstNul(text);
+  XmlMarkupScan scan;
+  const auto refuse = [&](GuardRefusal reason, std::size_t offset, OleStringView name) {
+    scan.refusal = GuardFinding{reason, offset, name};
+    return scan;
+  };
   int depth = 0;
-  std::size_t starts = 0;
   PrefixScope scope;
   for (std::size_t i = FindUnit(text, 0, OLECHAR('<')); i != kNone; i = FindUnit(text, i, OLECHAR('<'))) {
     switch (i + 1 < text.size() ? text[i + 1] : OLECHAR(0)) {
@@ -277,7 +345,7 @@ std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* ele
         } else if (HasAt(text, i, "<![CDATA[")) {
           i = SkipPast(text, i + 9, "]]>");
         } else {
-          return std::nullopt;
+          return refuse(GuardRefusal::kMarkupDeclaration, i, OleStringView());
         }
         break;
       case '?':
@@ -288,18 +356,41 @@ std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* ele
         i = FindUnit(text, i + 2, OLECHAR('>'));
         break;
       default: {
-        if (++depth > kMaxElementDepth) return std::nullopt;
-        const StartTag tag = ScanStartTagInScope(text, i + 1, depth, scope);
-        if (tag.refused || tag.attributes > kMaxAttributes) return std::nullopt;
-        ++starts;
+        if (++depth > kMaxElementDepth) return refuse(GuardRefusal::kTooDeep, i, ElementNameAt(text, i + 1));
+        TagRefusal tagRefusal;
+        const StartTag tag = ScanStartTagInScope(text, i + 1, depth, scope, observer, tagRefusal);
+        if (tag.refused) return refuse(tagRefusal.reason, OffsetOf(text, tagRefusal.name), tagRefusal.name);
+        if (tag.attributes > kMaxAttributes) {
+          const OleStringView element = ElementNameAt(text, i + 1);
+          return refuse(GuardRefusal::kTooManyAttributes, tagRefusal.excess.empty() ? i : OffsetOf(text, tagRefusal.excess), element);
+        }
+        ++scan.elements;
         i = tag.end;
         if (i != kNone && text[i - 1] == '/') scope.CloseTo(--depth);
         break;
       }
     }
   }
-  if (elements != nullptr) *elements = starts;
-  return text;
+  return scan;
+}
+
+}  // namespace
+
+XmlMarkupScan ScanXmlMarkup(OleStringView text, XmlMarkupObserver* observer) {
+  if (observer == nullptr) {
+    Diagnosis diagnosis;
+    return Scan(text, diagnosis);
+  }
+  ForwardingObserver forwarding{*observer};
+  return Scan(text, forwarding);
+}
+
+std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* elements) {
+  NoObserver none;
+  const XmlMarkupScan scan = Scan(text, none);
+  if (scan.refusal) return std::nullopt;
+  if (elements != nullptr) *elements = scan.elements;
+  return UpToFirstNul(text);
 }
 
 void ReplaceUnpairedSurrogates(OLECHAR* text, std::size_t size) {

@@ -28,6 +28,44 @@ constexpr int kMaxAttributes = 256;
 // number of elements its document holds if it is well-formed.
 std::optional<OleStringView> GuardedXmlText(OleStringView text, std::size_t* elements = nullptr);
 
+// Why GuardedXmlText keeps a text from the parser.
+enum class GuardRefusal {
+  kMarkupDeclaration,  // "<!" that begins neither a comment nor a CDATA section
+  kTooDeep,            // an element deeper than kMaxElementDepth
+  kTooManyAttributes,  // an element with more than kMaxAttributes
+  kBadName,            // a name that is no qualified name
+  kReservedNamespace,  // a declaration of a namespace that the parser refuses
+  kUndeclaredPrefix,   // a prefix that neither the element nor an ancestor declares
+};
+
+struct GuardFinding {
+  GuardRefusal reason;
+  std::size_t offset;  // of the "<" of the markup, or of the name at fault
+  OleStringView name;  // the element's, or the name at fault; empty for a declaration
+};
+
+// What the guard's scan meets, for callers that tell more than its verdict
+// (the same scan, so that the two cannot disagree).
+class XmlMarkupObserver {
+ public:
+  // A start tag: its name, the offset of its "<", and its depth (1 at the top).
+  virtual void StartTag(OleStringView name, std::size_t offset, int depth) = 0;
+  // An attribute, namespace declarations included, of the last start tag.
+  virtual void Attribute(OleStringView name) = 0;
+
+ protected:
+  ~XmlMarkupObserver() = default;
+};
+
+struct XmlMarkupScan {
+  std::optional<GuardFinding> refusal;  // none when the text may reach the parser
+  std::size_t elements = 0;             // start tags, when it may
+};
+
+// GuardedXmlText's scan, with the first refusal and where it stands; the
+// observer sees each start tag up to there.
+XmlMarkupScan ScanXmlMarkup(OleStringView text, XmlMarkupObserver* observer);
+
 // Puts U+FFFD in place of each unpaired surrogate, as the UTF-8 conversion
 // does, for a parser that would refuse the text instead.
 void ReplaceUnpairedSurrogates(OLECHAR* text, std::size_t size);

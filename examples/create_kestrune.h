@@ -1,6 +1,6 @@
 // Creating the component the way a host on each platform does: by ProgID
 // through the COM runtime on Windows, through the class factory that
-// libkestrune64.so exports on Linux.
+// libkestrune64.so exports on Linux, which the host links.
 #pragma once
 
 #include "platform/com_ptr.h"

@@ -16,15 +16,22 @@ fail() {
   exit 1
 }
 
-# The functions the library exports, with the Windows names.
-exports="CoTaskMemAlloc CoTaskMemFree CoTaskMemRealloc DllCanUnloadNow DllGetClassObject
-SafeArrayAccessData SafeArrayCreate SafeArrayCreateVector SafeArrayDestroy SafeArrayGetDim
+# The version, from the one place it is set; every check below expects it.
+version=$(sed -n 's/^project(Kestrune64 VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || fail "CMakeLists.txt sets no version"
+
+# The functions and identifiers the library exports, with the Windows names.
+exports="CLSID_Kestrune CoTaskMemAlloc CoTaskMemFree CoTaskMemRealloc DllCanUnloadNow DllGetClassObject
+IID_IClassFactory IID_IKestrune IID_IUnknown LIBID_KESTRUNELib SafeArrayAccessData SafeArrayCreate SafeArrayCreateVector SafeArrayDestroy SafeArrayGetDim
 SafeArrayGetElemsize SafeArrayGetLBound SafeArrayGetUBound SafeArrayGetVartype SafeArrayLock
 SafeArrayRedim SafeArrayUnaccessData SafeArrayUnlock SysAllocString SysAllocStringLen
 SysFreeString SysStringByteLen SysStringLen VariantClear VariantInit
 kestrune_decode kestrune_encode kestrune_execute_package kestrune_free kestrune_get_status_package
 kestrune_last_failure kestrune_read_status kestrune_request_data_package kestrune_result_text
 kestrune_session_create kestrune_session_destroy kestrune_set_version kestrune_supply_data_package"
+
+# What the C consumers compile with, on both targets.
+c_warnings="-Wall -Wextra -Wconversion -Wsign-conversion -Wshadow -Werror"
 
 # The files below PREFIX, one relative path a line, sorted.
 list_tree() {
@@ -35,7 +42,7 @@ list_tree() {
 # libraries in PREFIX/LIBDIR.
 check_linux_tree() {
   local prefix=$1 libdir=$2 path
-  for path in $libdir/libkestrune64.so.1.0.0 include/kestrune.h include/kestrune64/automation.h \
+  for path in $libdir/libkestrune64.so.$version include/kestrune.h include/kestrune64/automation.h \
     include/kestrune64/com.h $libdir/cmake/Kestrune64/Kestrune64Config.cmake \
     $libdir/cmake/Kestrune64/Kestrune64ConfigVersion.cmake $libdir/pkgconfig/kestrune64.pc \
     share/kestrune/kestrune.idl share/man/man1/kestrune.1.gz share/bash-completion/completions/kestrune bin/kestrune include/kestrune/kestrune_c.h \
@@ -44,8 +51,8 @@ check_linux_tree() {
   done
   local lib=$prefix/$libdir
   [ "$(readlink "$lib/libkestrune64.so")" = libkestrune64.so.1 ] || fail "$lib: libkestrune64.so is not a link to libkestrune64.so.1"
-  [ "$(readlink "$lib/libkestrune64.so.1")" = libkestrune64.so.1.0.0 ] || fail "$lib: libkestrune64.so.1 is not a link to libkestrune64.so.1.0.0"
-  readelf -d "$lib/libkestrune64.so.1.0.0" | grep -q 'Library soname: \[libkestrune64.so.1\]' ||
+  [ "$(readlink "$lib/libkestrune64.so.1")" = libkestrune64.so.$version ] || fail "$lib: libkestrune64.so.1 is not a link to libkestrune64.so.$version"
+  readelf -d "$lib/libkestrune64.so.$version" | grep -q 'Library soname: \[libkestrune64.so.1\]' ||
     fail "$lib: the library's SONAME is not libkestrune64.so.1"
   [ "$(nm -D --defined-only "$lib/libkestrune64.so.1" | awk '{print $3}' | LC_ALL=C sort | xargs)" = "$(echo $exports)" ] ||
     fail "$lib: the library does not export exactly: $(echo $exports)"
@@ -78,23 +85,27 @@ check_tool() {
     fail "$completion does not complete 'kestrune reas'"
 }
 
-# The consumer program, built from a copy outside the tree through
-# find_package (CMAKE_PREFIX_PATH) and through pkg-config, and run.
+# The consumer programs, C++ and C, built from a copy outside the tree
+# through find_package (CMAKE_PREFIX_PATH) and through pkg-config, and run.
 check_consumer() {
   local prefix=$1 libdir=$2 name=$3 build=$scratch/consumer-$3
   shift 3
   mkdir -p "$build"
-  cp tests/consumer/CMakeLists.txt tests/consumer/consumer.cpp "$build/"
+  cp tests/consumer/CMakeLists.txt tests/consumer/consumer.cpp tests/consumer/consumer_case.h \
+    tests/consumer/consumer.c tests/consumer/consumer_linux.c tests/consumer/consumer_module.h "$build/"
   cmake -S "$build" -B "$build/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build/cmake" >/dev/null
   "$build/cmake/consumer"
+  "$build/cmake/consumer_c"
   # The pkg-config line, with the environment the caller gives (a sysroot for
   # the unpacked packages).
   local flags
   flags=$(env "$@" pkg-config --cflags --libs kestrune64)
   g++ -std=c++17 -Wall -Wextra -Wconversion -Wsign-conversion -Wshadow -Werror "$build/consumer.cpp" -o "$build/consumer-pc" $flags -Wl,-rpath,"$prefix/$libdir"
   "$build/consumer-pc"
-  echo "check-install: consumer on $name: g++ -std=c++17 consumer.cpp $flags"
+  gcc -std=c99 -pedantic $c_warnings "$build/consumer.c" "$build/consumer_linux.c" -o "$build/consumer-c-pc" $flags -Wl,-rpath,"$prefix/$libdir"
+  "$build/consumer-c-pc"
+  echo "check-install: consumers on $name: g++ -std=c++17 consumer.cpp $flags; gcc -std=c99 -pedantic consumer.c consumer_linux.c $flags"
   # The C API's test as a C program of the tree's user.
   cp tests/c_api/c_api_test.c "$build/"
   gcc -std=c99 -Wall -Wextra -pedantic -Werror "$build/c_api_test.c" -o "$build/c_api_test" $flags -Wl,-rpath,"$prefix/$libdir"
@@ -117,7 +128,10 @@ check_python() {
 linux=$scratch/linux
 cmake --install build/linux --prefix "$linux" >/dev/null
 check_linux_tree "$linux" lib
-version=$(PKG_CONFIG_LIBDIR="$linux/lib/pkgconfig" pkg-config --modversion kestrune64)
+[ "$(PKG_CONFIG_LIBDIR="$linux/lib/pkgconfig" pkg-config --modversion kestrune64)" = "$version" ] ||
+  fail "pkg-config does not give version $version"
+grep -qF "set(PACKAGE_VERSION \"$version\")" "$linux/lib/cmake/Kestrune64/Kestrune64ConfigVersion.cmake" ||
+  fail "the CMake package does not have version $version"
 check_tool "$linux" "$version"
 check_consumer "$linux" lib "the install tree" PKG_CONFIG_LIBDIR="$linux/lib/pkgconfig"
 check_python "$linux" lib
@@ -149,6 +163,7 @@ multiarch=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 root=$scratch/root
 for package in libkestrune64-1 libkestrune64-dev kestrune python3-kestrune64; do
   deb=$(ls "$scratch/debs/${package}_${version}"*_*.deb 2>/dev/null) || fail "cpack made no $package package"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the $package package does not have version $version"
   dpkg-deb -x "$deb" "$root"
   for path in copyright changelog.gz; do
     [ -f "$root/usr/share/doc/$package/$path" ] || fail "the $package package holds no $path"
@@ -165,7 +180,7 @@ dpkg-deb -f "$scratch"/debs/python3-kestrune64_*.deb Depends | grep -q "libkestr
 [ "$(list_tree "$root/usr" | grep -v '^share/doc/' | sed "s|^$multiarch/|lib/|" | LC_ALL=C sort)" = "$(list_tree "$linux")" ] ||
   fail "the packages do not hold the install tree"
 check_linux_tree "$root/usr" "$multiarch"
-check_hardened "$root/usr/$multiarch/libkestrune64.so.1.0.0"
+check_hardened "$root/usr/$multiarch/libkestrune64.so.$version"
 check_hardened "$root/usr/bin/kestrune"
 check_tool "$root/usr" "$version"
 check_consumer "$root/usr" "$multiarch" "the packages" PKG_CONFIG_LIBDIR="$root/usr/$multiarch/pkgconfig" PKG_CONFIG_SYSROOT_DIR="$root"
@@ -178,6 +193,9 @@ expected="bin/kestrune.exe bin/Kestrune64.dll include/kestrune.h include/kestrun
 lib/libKestrune64.dll.a lib/kestrune.tlb share/kestrune/kestrune.idl"
 [ "$(list_tree "$windows" | xargs)" = "$(echo $expected | tr ' ' '\n' | LC_ALL=C sort | xargs)" ] ||
   fail "the Windows install tree holds $(list_tree "$windows" | xargs), not $expected"
+resources=$(x86_64-w64-mingw32-windres -i "$windows/bin/Kestrune64.dll" -O rc)
+grep -qF "FILEVERSION ${version//./, }, 0" <<<"$resources" && grep -qF "\"FileVersion\", \"$version.0\"" <<<"$resources" ||
+  fail "Kestrune64.dll's version resource does not name $version"
 cpack --config build/windows/CPackConfig.cmake -B "$scratch/zip" >/dev/null
 top=Kestrune64-$version-win64
 [ "$(unzip -Z1 "$scratch/zip/$top.zip" | grep -v '/$' | sed "s|^$top/||" | LC_ALL=C sort)" = "$(list_tree "$windows")" ] ||
@@ -190,4 +208,22 @@ x86_64-w64-mingw32-g++ -std=c++17 -I"$windows/include" "$scratch/readme_snippet.
 cp tests/c_api/c_api_test.c "$scratch/"
 x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -pedantic -Werror -I"$windows/include" "$scratch/c_api_test.c" \
   -o "$scratch/c_api_test.exe" -L"$windows/lib" -lKestrune64
+
+# Windows: the C consumer compiled against the SDK folder alone, run under
+# Wine with the SDK's DLL registered in the Windows build's prefix.
+c_consumer=$scratch/consumer-c-win
+mkdir -p "$c_consumer"
+cp tests/consumer/consumer.c tests/consumer/consumer_win.c tests/consumer/consumer_case.h tests/consumer/consumer_module.h "$c_consumer/"
+x86_64-w64-mingw32-gcc -std=c99 -pedantic $c_warnings -I"$windows/include" "$c_consumer/consumer.c" "$c_consumer/consumer_win.c" \
+  "$windows/include/kestrune_i.c" -o "$c_consumer/consumer.exe" -lole32 -loleaut32 -luuid
+tests/wine/session.sh start build/windows
+trap 'tests/wine/session.sh stop build/windows; rm -rf "$scratch"' EXIT
+wine_run() {
+  env WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all tests/wine/run.sh "$@"
+}
+sdk_dll="Z:${windows//\//\\}\\bin\\Kestrune64.dll"
+wine_run regsvr32 /s "$sdk_dll" || fail "regsvr32 $sdk_dll failed"
+wine_run "$c_consumer/consumer.exe" || fail "the C consumer failed against the SDK folder"
+wine_run regsvr32 /u /s "$sdk_dll" || fail "regsvr32 /u $sdk_dll failed"
+echo "check-install: consumer on the SDK folder: x86_64-w64-mingw32-gcc -std=c99 -pedantic consumer.c consumer_win.c kestrune_i.c -lole32 -loleaut32 -luuid, run under Wine"
 echo "check-install: ok"

@@ -6,7 +6,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev libxml2-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine64 libwine-dev
-  pkg-config dpkg-dev file unzip lintian groff-base
+  pkg-config dpkg-dev file unzip lintian groff-base faketime time
   python3 python3-venv python3-pip python3-setuptools python3-wheel python3-pytest python3-hypothesis
 )
 missing=()

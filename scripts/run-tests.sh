@@ -31,6 +31,7 @@ tests/wine/session.sh stop build/windows
 trap - EXIT
 
 scripts/check-install.sh
+scripts/check-reproducible.sh
 
 scripts/run-fuzzers.sh "${FUZZ_SECONDS:-60}" | tee -a "$results"
 

@@ -28,7 +28,8 @@ Arguments Arguments::Parse(const std::vector<std::string>& args, const std::vect
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+    // "-1" is a number given where a positional goes, not an option.
+    if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-' || (arg[1] >= '0' && arg[1] <= '9')) {
       parsed.m_positionals.push_back(arg);
       continue;
     }

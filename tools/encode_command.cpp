@@ -1,7 +1,6 @@
 // kestrune encode: XML text to WBXML.
 #include <cstdint>
 
-#include "engine/utf8.h"
 #include "tools/batch_outputs.h"
 #include "tools/call_result.h"
 #include "tools/command.h"
@@ -22,11 +21,9 @@ void Encode(const Conversion& conversion, Warnings& warnings) {
   const ComPtr<IKestrune> kestrune = CreateKestrune();
   ScopedVariant wbxml;
   const HRESULT hr = kestrune->ConvertToWBXML(xml.Get(), wbxml.Get());
-  const ByteString utf8 = ToUtf8(text);
-  CheckXmlCall(hr, source, "ConvertToWBXML", utf8, kWholeDocument,
-               "the text is " + std::string(kXmlDoesNotLoad) + ", or \"</Data>\" comes before \"<Data>\"");
+  CheckXmlCall(hr, source, "ConvertToWBXML", text, kWholeDocument, "the text is " + std::string(kXmlDoesNotLoad));
   const ByteString bytes = BytesOf(wbxml.Ref());
-  WarnOfDroppedXml(utf8, kWholeDocument, source, warnings);
+  WarnOfDroppedXml(text, kWholeDocument, source, warnings);
   warnings.Release();
   WriteOutput(conversion.output, bytes);
 }

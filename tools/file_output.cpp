@@ -63,16 +63,24 @@ void OutputFile::Write(std::string_view bytes) {
   }
 }
 
-void OutputFile::Commit() {
+void OutputFile::Finish() {
   errno = 0;
   if (std::fflush(m_file) != 0 || std::ferror(m_file)) ThrowIo(m_name, "cannot write");
   if (m_file == stdout) return;
   const int closed = std::fclose(m_file);
   m_file = nullptr;
   if (closed != 0) ThrowIo(m_name, "cannot write");
+}
+
+void OutputFile::Place() {
   if (m_temporary.empty()) return;
   if (!MoveReplacing(m_temporary, m_target)) ThrowIo(m_name, "cannot replace");
   m_temporary.clear();
+}
+
+void OutputFile::Commit() {
+  Finish();
+  Place();
 }
 
 void WriteOutput(const std::string& path, std::string_view bytes) {
@@ -86,7 +94,10 @@ void WriteOutputs(std::initializer_list<OutputContent> outputs) {
   for (const OutputContent& output : outputs) files.push_back(std::make_unique<OutputFile>(output.path));
   auto file = files.begin();
   for (const OutputContent& output : outputs) (*file++)->Write(output.bytes);
-  for (const auto& opened : files) opened->Commit();
+  // A device or stdout fails only when flushed: every output is finished
+  // before any takes its target's place.
+  for (const auto& opened : files) opened->Finish();
+  for (const auto& opened : files) opened->Place();
 }
 
 void RefuseBinaryToTerminal(const std::string& path) {

@@ -24,7 +24,11 @@ class OutputFile {
 
   // Throws CliError(kIo).
   void Write(std::string_view bytes);
-  // Flushes, and puts the file in place; throws CliError(kIo).
+  // Flushes and closes the file; throws CliError(kIo).
+  void Finish();
+  // Puts a finished file in its target's place; throws CliError(kIo).
+  void Place();
+  // Finish, then Place.
   void Commit();
 
  private:
@@ -42,7 +46,7 @@ struct OutputContent {
   std::string_view bytes;
 };
 // Writes several outputs together: each is opened before any is written,
-// and committed only when all are written.
+// and none takes its target's place until all are written and flushed.
 void WriteOutputs(std::initializer_list<OutputContent> outputs);
 
 // Throws CliError(kUsage) when path is "-" and stdout is a terminal: binary

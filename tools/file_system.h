@@ -34,6 +34,11 @@ bool MoveReplacing(const std::string& from, const std::string& to);
 // Removes a file; quiet when it cannot.
 void RemoveFile(const std::string& path);
 
+// RemoveFile, and the removal of an empty directory, safe in a signal
+// handler (quiet when they cannot).
+void RemoveFileNow(const char* path);
+void RemoveEmptyDirectoryNow(const char* path);
+
 // A number that differs between processes running at once.
 unsigned long ProcessNumber();
 

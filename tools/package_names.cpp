@@ -1,6 +1,5 @@
 #include "tools/package_names.h"
 
-#include <cstdio>
 
 namespace kestrune::cli {
 namespace {
@@ -11,9 +10,19 @@ constexpr std::size_t kMaxDigits = 19;  // fits 64 bits
 
 }  // namespace
 
+void FormatPackageName(std::uint64_t number, char* name) {
+  char digits[24];  // the 20 of any 64-bit number
+  std::size_t count = 0;
+  for (; number > 0 || count < kMinDigits; number /= 10) digits[count++] = static_cast<char>('0' + number % 10);
+  std::size_t at = 0;
+  while (count > 0) name[at++] = digits[--count];
+  for (const char c : kExtension) name[at++] = c;
+  name[at] = '\0';
+}
+
 std::string PackageName(std::uint64_t number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%06llu.wbxml", static_cast<unsigned long long>(number));
+  char name[kPackageNameRoom];
+  FormatPackageName(number, name);
   return name;
 }
 

@@ -38,19 +38,18 @@ std::uint64_t CountDirectoryPackages(const std::string& directoryName) {
   for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
     const std::optional<std::uint64_t> number = PackageNumber(entry->path().filename().u8string());
     if (!number) continue;
+    if (*number == 0) ThrowConversion(directoryName + ": holds 000000.wbxml, which is no package: they count from 000001");
     ++count;
     if (*number > last) last = *number;
   }
   if (error) throw CliError(ExitCode::kIo, directoryName + ": cannot list the directory: " + error.message());
   if (count == 0) ThrowConversion(directoryName + ": holds no packages (000001.wbxml, ...)");
   if (last == count) return count;
-  for (std::uint64_t number = 1; number <= count; ++number) {
-    if (!std::filesystem::exists(std::filesystem::u8path(PackagePath(directory, number)), error)) {
-      ThrowConversion(directoryName + ": " + PackageName(number) + " is missing, and packages up to " +
-                      PackageName(last) + " follow: a gap in the transfer");
-    }
-  }
-  ThrowConversion(directoryName + ": 000000.wbxml is no package; they count from 000001.wbxml");
+  // count names among 1 .. last: one of 1 .. count is missing.
+  std::uint64_t missing = 1;
+  while (std::filesystem::exists(std::filesystem::u8path(PackagePath(directory, missing)), error)) ++missing;
+  ThrowConversion(directoryName + ": " + PackageName(missing) + " is missing, and packages up to " +
+                  PackageName(last) + " follow: a gap in the transfer");
 }
 
 // FILEs named like packages must be 000001 up to their count, in order.

@@ -64,12 +64,11 @@ void RunReply(const Arguments& arguments) {
   const ComPtr<IKestrune> kestrune = CreateKestrune();
   ScopedVariant wbxml;
   const HRESULT hr = kestrune->ConvertToWBXML(xml.Get(), wbxml.Get());
-  const ByteString utf8 = ToUtf8(fragment);
-  const XmlPlacement placement{framing.open, framing.close};
-  CheckXmlCall(hr, source, "ConvertToWBXML", utf8, placement,
+  const XmlPlacement placement{framing.open, framing.close, true};
+  CheckXmlCall(hr, source, "ConvertToWBXML", fragment, placement,
                "the reply's text with the XML inside Install is " + std::string(kXmlDoesNotLoad));
   Warnings warnings("reply", arguments.Has("--strict"));
-  WarnOfDroppedXml(utf8, placement, source, warnings);
+  WarnOfDroppedXml(fragment, placement, source, warnings);
   const ByteString encoded = BytesOf(wbxml.Ref());
   if (!arguments.Has("--data")) {
     warnings.Release();

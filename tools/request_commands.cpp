@@ -1,5 +1,4 @@
 // kestrune execute, getstatus and requestdata: one request package each.
-#include "engine/utf8.h"
 #include "tools/call_result.h"
 #include "tools/command.h"
 #include "tools/file_output.h"
@@ -29,11 +28,9 @@ std::string PackageOutput(const Arguments& arguments) {
 // The XML argument of a package command, as the component and the checks take it.
 struct XmlArgument {
   explicit XmlArgument(const std::string& argument)
-      : source(XmlArgumentName(argument)), text(XmlFromArgument(argument)), utf8(ToUtf8(text)),
-        bstr(UniqueBstr::Copy(text)) {}
+      : source(XmlArgumentName(argument)), text(XmlFromArgument(argument)), bstr(UniqueBstr::Copy(text)) {}
   std::string source;
   OleString text;
-  ByteString utf8;
   UniqueBstr bstr;
 };
 
@@ -50,9 +47,9 @@ void WritePackage(const Arguments& arguments, const std::string& source, const X
   if (xml == nullptr) {
     CheckCall(hr, source, call);
   } else {
-    CheckXmlCall(hr, source, call, xml->utf8, placement, fallback);
+    CheckXmlCall(hr, source, call, xml->text, placement, fallback);
     Warnings warnings(command, arguments.Has("--strict"));
-    WarnOfDroppedXml(xml->utf8, placement, source, warnings);
+    WarnOfDroppedXml(xml->text, placement, source, warnings);
     warnings.Release();
   }
   WriteOutput(output, BytesOf(package.Ref()));
@@ -60,14 +57,14 @@ void WritePackage(const Arguments& arguments, const std::string& source, const X
 
 void RunExecute(const Arguments& arguments) {
   const XmlArgument xml(arguments.Positionals()[0]);
-  WritePackage(arguments, xml.source, &xml, "execute", "CreateExecutePackage", XmlPlacement{"<Vornal><Execute>", "</Execute></Vornal>"}, XmlRejected("Execute"),
+  WritePackage(arguments, xml.source, &xml, "execute", "CreateExecutePackage", XmlPlacement{"<Vornal><Execute>", "</Execute></Vornal>", true}, XmlRejected("Execute"),
                [&](const ComPtr<IKestrune>& kestrune, VARIANT* package) {
                  return kestrune->CreateExecutePackage(xml.bstr.Get(), package);
                });
 }
 
 void RunGetStatus(const Arguments& arguments) {
-  const ULONG id = arguments.Positionals().empty() ? 0 : ParseUnsigned32(arguments.Positionals()[0], "ID");
+  const ULONG id = arguments.Positionals().empty() ? 0 : ParseUnsigned32(arguments.Positionals()[0], "the task ID");
   WritePackage(arguments, "ID " + std::to_string(id), nullptr, "getstatus", "CreateGetStatusPackage", kWholeDocument, "",
                [&](const ComPtr<IKestrune>& kestrune, VARIANT* package) {
                  return kestrune->CreateGetStatusPackage(id, package);
@@ -77,8 +74,8 @@ void RunGetStatus(const Arguments& arguments) {
 void RunRequestData(const Arguments& arguments) {
   const ULONG id = ParseUnsigned32(arguments.ValueOr("--id", "0"), "--id");
   const XmlArgument xml(arguments.Positionals()[0]);
-  WritePackage(arguments, xml.source, &xml, "requestdata", "CreateRequestDataPackage", XmlPlacement{"<Vornal><Execute><RequestData>", "</RequestData></Execute></Vornal>"},
-               XmlRejected("RequestData", ", or the XML holds a Data element with start and end tags (write <Data/>)"),
+  WritePackage(arguments, xml.source, &xml, "requestdata", "CreateRequestDataPackage", XmlPlacement{"<Vornal><Execute><RequestData>", "</RequestData></Execute></Vornal>", false},
+               XmlRejected("RequestData"),
                [&](const ComPtr<IKestrune>& kestrune, VARIANT* package) {
                  return kestrune->CreateRequestDataPackage(xml.bstr.Get(), id, package);
                });

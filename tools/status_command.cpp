@@ -18,8 +18,9 @@ std::string TextReport(const ReplyReading& reply, bool indent) {
   report += "Progress: " +
             (reply.progress ? std::to_string(*reply.progress) : std::string("none (no Results/Progress/Value)")) + "\n";
   report += "Data: " + (reply.data ? std::to_string(reply.data->size()) + " bytes" : std::string("none")) + "\n";
-  const ByteString xml = ToUtf8(reply.xml.View());
-  report += indent ? IndentXml(xml) : xml + "\n";
+  if (indent) return report + IndentXml(ToUtf8(reply.xml.View()));
+  AppendUtf8(reply.xml.View(), report);
+  report += '\n';
   return report;
 }
 

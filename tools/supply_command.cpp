@@ -1,7 +1,11 @@
 // kestrune supply: a file split into SupplyData packages, the windowed way:
 // each call passes the next chunk plus one byte, so the component sets
 // MoreData and hands back only that byte, and the work is linear in size.
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -15,6 +19,7 @@
 #include "tools/file_input.h"
 #include "tools/file_output.h"
 #include "tools/file_system.h"
+#include "tools/interruption.h"
 #include "tools/kestrune_component.h"
 #include "tools/package_names.h"
 #include "tools/progress_bar.h"
@@ -34,22 +39,58 @@ constexpr ULONG kMaxMaxObjSize = ULONG{std::numeric_limits<std::int32_t>::max()}
 static_assert(kMinMaxObjSize == 257 && kMaxMaxObjSize == 2147483902u, "the bounds the help text gives");
 
 // Where the package places the XML.
-constexpr XmlPlacement kSupplyPlacement{"<Vornal><Execute><SupplyData>", "</SupplyData></Execute></Vornal>"};
+constexpr XmlPlacement kSupplyPlacement{"<Vornal><Execute><SupplyData>", "</SupplyData></Execute></Vornal>", false};
 
 [[noreturn]] void ThrowDirectory(const std::filesystem::path& directory, const std::string& problem) {
   throw CliError(ExitCode::kIo, directory.u8string() + ": " + problem);
 }
 
-// The packages of one run. Unless the run completes, the packages written
-// are removed, and the directory if the run made it.
+// What a run has put on disk: packages 1 to count of the directory, each
+// created by the run (none is another's), and the directory when the run
+// made it. The count is all their removal needs, at any number of packages.
+struct RunOnDisk {
+  std::vector<char> path;  // the directory, a separator, room for a name
+  std::size_t directoryLength = 0;
+  std::atomic<std::uint64_t> count{0};
+  std::atomic<bool> created{false};
+};
+RunOnDisk g_run;
+
+// Removes what the run put on disk; an interruption's clean-up too, so it
+// allocates nothing.
+void RemoveRun() {
+  char* const path = g_run.path.data();
+  for (std::uint64_t index = g_run.count.exchange(0); index > 0; --index) {
+    FormatPackageName(index, path + g_run.directoryLength + 1);
+    RemoveFileNow(path);
+  }
+  if (g_run.created.exchange(false)) {
+    path[g_run.directoryLength] = '\0';
+    RemoveEmptyDirectoryNow(path);
+    path[g_run.directoryLength] = '/';
+  }
+}
+
+// The packages of one run, each created exclusively, so that a second run
+// into the same directory fails instead of overwriting. Unless the run
+// completes, they are removed, and the directory if the run made it; so
+// they are when Ctrl-C or a termination request ends the run.
 class PackageDirectory {
  public:
-  explicit PackageDirectory(std::filesystem::path directory) : m_directory(std::move(directory)) {}
+  explicit PackageDirectory(std::filesystem::path directory) : m_directory(std::move(directory)) {
+    const std::string name = m_directory.u8string();
+    g_run.path.assign(name.begin(), name.end());
+    g_run.path.push_back('/');
+    g_run.path.resize(name.size() + 1 + kPackageNameRoom);
+    g_run.directoryLength = name.size();
+  }
   ~PackageDirectory() {
     if (m_complete) return;
-    for (const std::string& path : m_written) RemoveFile(path);
-    std::error_code error;
-    if (m_created) std::filesystem::remove(m_directory, error);
+    {
+      const InterruptionHoldOff holdOff;
+      RemoveRun();
+    }
+    OnInterruption(nullptr);
   }
   PackageDirectory(const PackageDirectory&) = delete;
   PackageDirectory& operator=(const PackageDirectory&) = delete;
@@ -57,8 +98,12 @@ class PackageDirectory {
   // Makes the directory if needed; refuses one holding any file that a run
   // could overwrite, before the first package is written.
   void Prepare() {
+    OnInterruption(RemoveRun);
     std::error_code error;
-    m_created = std::filesystem::create_directory(m_directory, error);
+    {
+      const InterruptionHoldOff holdOff;
+      g_run.created = std::filesystem::create_directory(m_directory, error);
+    }
     if (error) ThrowDirectory(m_directory, "cannot create the directory: " + error.message());
     if (!std::filesystem::is_directory(m_directory, error)) ThrowDirectory(m_directory, "not a directory");
     std::filesystem::directory_iterator entry(m_directory, error);
@@ -71,20 +116,35 @@ class PackageDirectory {
     if (error) ThrowDirectory(m_directory, "cannot list the directory: " + error.message());
   }
 
-  void Write(std::uint64_t index, std::string_view bytes) {
-    const std::string path = (m_directory / std::filesystem::u8path(PackageName(index))).u8string();
-    OutputFile file(path);
-    file.Write(bytes);
-    file.Commit();
-    m_written.push_back(path);
+  // Writes package count + 1, whole, with interruptions held off.
+  void WriteNext(std::string_view bytes) {
+    char name[kPackageNameRoom];
+    const std::uint64_t index = g_run.count + 1;
+    FormatPackageName(index, name);
+    const std::string path = (m_directory / std::filesystem::u8path(name)).u8string();
+    const InterruptionHoldOff holdOff;
+    std::FILE* const file = CreateNewFile(path);
+    if (file == nullptr && errno == EEXIST) {
+      throw CliError(ExitCode::kIo, path + ": exists already: another run is writing into " + m_directory.u8string());
+    }
+    if (file == nullptr) ThrowIo(path, "cannot create");
+    g_run.count = index;
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    if ((std::fclose(file) != 0 || !flushed || !written)) ThrowIo(path, "cannot write");
   }
 
-  void Complete() { m_complete = true; }
+  void Complete() {
+    m_complete = true;
+    OnInterruption(nullptr);
+  }
 
  private:
+  [[noreturn]] static void ThrowIo(const std::string& path, const char* what) {
+    throw CliError(ExitCode::kIo, path + ": " + what + ": " + std::strerror(errno));
+  }
+
   std::filesystem::path m_directory;
-  std::vector<std::string> m_written;
-  bool m_created = false;
   bool m_complete = false;
 };
 
@@ -103,7 +163,6 @@ void RunSupply(const Arguments& arguments) {
   const std::string payloadPath = arguments.Positionals()[0];
   if (payloadPath == "-" && xmlArgument == "@-") throw CliError(ExitCode::kUsage, "stdin cannot give both XML and FILE");
   const OleString text = XmlFromArgument(xmlArgument);
-  const ByteString utf8 = ToUtf8(text);
   const UniqueBstr xml = UniqueBstr::Copy(text);
   const std::string source = XmlArgumentName(xmlArgument);
   Warnings warnings("supply", arguments.Has("--strict"));
@@ -122,21 +181,21 @@ void RunSupply(const Arguments& arguments) {
     ScopedVariant package;
     const std::string call = "CreateSupplyDataPackage (package " + std::to_string(totals.packages + 1) + ")";
     CheckXmlCall(kestrune->CreateSupplyDataPackage(xml.Get(), id, maxObjSize, data.Get(), package.Get()), source,
-                 call, utf8, kSupplyPlacement,
+                 call, text, kSupplyPlacement,
                  "the package's text with the XML inside SupplyData is " + std::string(kXmlDoesNotLoad) +
-                     ", or the XML has no SID element at its top, or holds a Data element with start and end "
-                     "tags (write <Data/>)");
+                     ", or the XML has no SID element at its top");
     ByteString rest = BytesOf(data.Ref());
     if (!pending.empty() && rest.size() >= pending.size()) {
       throw CliError(ExitCode::kConversion, source + ": " + call + " carried no bytes");
     }
     if (totals.packages == 0) {
-      WarnOfDroppedXml(utf8, kSupplyPlacement, source, warnings);
+      WarnOfDroppedXml(text, kSupplyPlacement, source, warnings);
       warnings.Release();
       directory.Prepare();
     }
     const ByteString bytes = BytesOf(package.Ref());
-    directory.Write(++totals.packages, bytes);
+    directory.WriteNext(bytes);
+    ++totals.packages;
     totals.payload += pending.size() - rest.size();
     totals.written += bytes.size();
     progress.Update(totals.payload);
@@ -166,8 +225,10 @@ the component hands back a single byte and the work grows linearly with
 the file. An empty FILE gives one package with an empty Data element.
 A progress bar shows on stderr when it is a terminal and FILE is large; a
 summary line (packages, bytes) ends the run. XML that does not load fails,
-and what the packages do not carry is warned of, as for execute. A run that
-fails removes the packages it wrote, and DIR if it made it.
+and what the packages do not carry is warned of, as for execute. Each
+package is created anew, never over a file, so a second run into DIR at the
+same time fails. A run that fails, or that Ctrl-C or a termination request
+ends, removes the packages it wrote, and DIR if it made it.
 
 Options:
   --xml XML   the content of SupplyData: the text, or @FILE to read it; it

@@ -237,4 +237,23 @@ std::string DumpJson(const DumpItem& item) {
          HexDigits(item.bytes.substr(0, item.bytes.size() - item.contentSize)) + "\", " + item.json + "}";
 }
 
+StreamEnd OpenElementsAtEnd(std::string_view stream) {
+  const CTagTable table;
+  std::vector<BYTE> open;  // the tokens of the open elements
+  const auto* bytes = reinterpret_cast<const BYTE*>(stream.data());
+  for (std::size_t at = 0; at < stream.size();) {
+    const wbxml::Token token = wbxml::ReadToken(bytes, stream.size(), at);
+    at = token.end;
+    if (token.kind == wbxml::TokenKind::kMalformed) return StreamEnd{};
+    if (token.kind == wbxml::TokenKind::kElementEnd && !open.empty()) open.pop_back();
+    if (token.kind == wbxml::TokenKind::kTag && wbxml::HasContent(token.byte) && table.NameOf(token.byte) != nullptr) {
+      open.push_back(token.byte);
+    }
+  }
+  StreamEnd end;
+  end.openElements = open.size();
+  if (!open.empty()) end.innermost = ToUtf8(*table.NameOf(open.back()));
+  return end;
+}
+
 }  // namespace kestrune::cli

@@ -40,4 +40,7 @@ StreamEnd DumpWbxml(std::string_view stream, const std::function<void(std::strin
 // OPAQUE's content left out), "kind" and what that kind has.
 std::string DumpJson(const DumpItem& item);
 
+// What DumpWbxml returns, without the listing: a walk over the tokens.
+StreamEnd OpenElementsAtEnd(std::string_view stream);
+
 }  // namespace kestrune::cli

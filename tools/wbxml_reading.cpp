@@ -45,14 +45,20 @@ ByteString ConvertToXml(const ByteString& wbxml, const std::string& source) {
 }
 
 ReplyReading ReadReply(const ByteString& wbxml, const std::string& source) {
-  ConvertToXml(wbxml, source);
+  if (wbxml.empty()) throw CliError(ExitCode::kConversion, source + ": empty input, no WBXML to read");
   ScopedVariant bytes;
   StoreBytes(wbxml, bytes);
   const ComPtr<IKestrune> reader = CreateKestrune();
   StatusCall first(kFirstProgressProbe);
   first.Run(reader, bytes.Ref());
-  CheckCall(first.hr, source, "GetStatus",
-            {{E_FAIL, "the reply's XML is not well-formed, or has no Status/Task with an ID (see 'kestrune decode')"}});
+  if (first.hr == E_FAIL) {
+    // Only a failure pays for a second decode, which tells a malformed
+    // stream from a text that is no reply.
+    ConvertToXml(wbxml, source);
+    CheckCall(first.hr, source, "GetStatus",
+              {{E_FAIL, "the reply's XML is not well-formed, or has no Status/Task with an ID (see 'kestrune decode')"}});
+  }
+  CheckCall(first.hr, source, "GetStatus");
   ReplyReading reading;
   reading.taskId = first.taskId;
   reading.progress = first.progress;
@@ -67,11 +73,12 @@ ReplyReading ReadReply(const ByteString& wbxml, const std::string& source) {
   return reading;
 }
 
-void WarnOfIncompleteStream(const ByteString& wbxml, const std::string& source, Warnings& warnings) {
-  if (!wbxml::StartsWithHeader(reinterpret_cast<const BYTE*>(wbxml.data()), wbxml.size())) {
-    warnings.Add(source, "the stream does not begin with the header 02 81 0F 6A 00 (see 'kestrune dump')");
-  }
-  const StreamEnd end = DumpWbxml(wbxml, [](std::string_view) {});
+bool StartsWithHeader(const ByteString& wbxml) {
+  return wbxml::StartsWithHeader(reinterpret_cast<const BYTE*>(wbxml.data()), wbxml.size());
+}
+
+void WarnOfOpenElements(const ByteString& wbxml, const std::string& source, Warnings& warnings) {
+  const StreamEnd end = OpenElementsAtEnd(wbxml);
   if (end.openElements > 0) {
     warnings.Add(source, std::to_string(end.openElements) + " element(s) left open at the end of the stream, "
                          "innermost " + end.innermost + ": the text lacks their end tags");

@@ -22,12 +22,15 @@ struct ReplyReading {
   std::optional<ByteString> data;  // none when the reply has no Data payload
 };
 
-// ConvertToXml first, which tells a malformed stream apart, then GetStatus.
-// Throws as ConvertToXml does.
+// One GetStatus call (two when the progress value is to be told apart from
+// none); a failure is told as ConvertToXml tells it when the stream is
+// malformed. Throws as ConvertToXml does.
 ReplyReading ReadReply(const ByteString& wbxml, const std::string& source);
 
-// Warns when wbxml does not begin with the dialect's header or leaves
-// elements open at its end.
-void WarnOfIncompleteStream(const ByteString& wbxml, const std::string& source, Warnings& warnings);
+// Whether wbxml begins with the dialect's header 02 81 0F 6A 00.
+bool StartsWithHeader(const ByteString& wbxml);
+
+// Warns when wbxml leaves elements open at its end.
+void WarnOfOpenElements(const ByteString& wbxml, const std::string& source, Warnings& warnings);
 
 }  // namespace kestrune::cli

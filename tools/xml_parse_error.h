@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/xml_scan.h"
+#include "tools/text_position.h"
 
 namespace kestrune::cli {
 

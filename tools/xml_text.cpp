@@ -1,6 +1,7 @@
 #include "tools/xml_text.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/utf8.h"
 #include "tools/exit_status.h"
@@ -21,17 +22,56 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// Valid UTF-8 is exactly the text that survives the round trip; the first
-// difference is the first invalid byte.
-OleString FromStrictUtf8(std::string_view utf8, std::size_t offset, const std::string& source) {
-  OleString text = FromUtf8(utf8);
-  const ByteString back = ToUtf8(text);
-  if (back != utf8) {
-    const auto bad = static_cast<std::size_t>(
-        std::mismatch(utf8.begin(), utf8.end(), back.begin(), back.end()).first - utf8.begin());
-    ThrowInvalid(source, "not valid UTF-8 (byte " + std::to_string(offset + bad) + ")");
+// The offset of the first byte that does not begin a well-formed UTF-8
+// sequence (no overlong form, no surrogate, nothing above U+10FFFF), or
+// npos; ASCII, most of any XML text, is passed over eight bytes at a time.
+std::size_t FirstInvalidUtf8(std::string_view utf8) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
+  std::size_t i = 0;
+  while (i < size) {
+    if (i + 8 <= size) {
+      std::uint64_t block;
+      std::memcpy(&block, bytes + i, sizeof block);
+      if ((block & 0x8080808080808080u) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char b = bytes[i];
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      length = 3;
+      if (b == 0xE0) low = 0xA0;
+      if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      length = 4;
+      if (b == 0xF0) low = 0x90;
+      if (b == 0xF4) high = 0x8F;
+    } else {
+      return i;
+    }
+    if (size - i < length || bytes[i + 1] < low || bytes[i + 1] > high) return i;
+    for (std::size_t k = 2; k < length; ++k) {
+      if ((bytes[i + k] & 0xC0) != 0x80) return i;
+    }
+    i += length;
   }
-  return text;
+  return std::string_view::npos;
+}
+
+OleString FromStrictUtf8(std::string_view utf8, std::size_t offset, const std::string& source) {
+  const std::size_t bad = FirstInvalidUtf8(utf8);
+  if (bad != std::string_view::npos) ThrowInvalid(source, "not valid UTF-8 (byte " + std::to_string(offset + bad) + ")");
+  return FromUtf8(utf8);
 }
 
 OleString FromStrictUtf16(std::string_view bytes, bool bigEndian, const std::string& source) {

@@ -1,6 +1,8 @@
 # Writes the Linux form of the interface header from kestrune.idl: IKestrune
-# with the methods in IDL order over our IUnknown, and the identifiers.
-# Usage: cmake -DIDL=kestrune.idl -DOUTPUT=kestrune.h [-DHEADER_DIR=DIR] -P generate_interface_header.cmake
+# with the methods in IDL order over our IUnknown, for C++ and for C, and the
+# identifiers' declarations; with IDENTIFIERS, also the file that defines them.
+# Usage: cmake -DIDL=kestrune.idl -DOUTPUT=kestrune.h [-DHEADER_DIR=DIR] [-DIDENTIFIERS=kestrune_i.cpp]
+#        -P generate_interface_header.cmake
 # HEADER_DIR: the folder the header includes automation.h and com.h from:
 # platform (the default) in the build tree, kestrune64 where it is installed.
 if(NOT DEFINED HEADER_DIR)
@@ -36,7 +38,9 @@ endif()
 string(REGEX REPLACE "\\[[^]]*\\]" "" body "${CMAKE_MATCH_1}")
 string(REGEX REPLACE " *\\* *" "* " body "${body}")
 
-set(methods "")
+set(cxx_methods "")
+set(c_methods "")
+set(c_macros "")
 foreach(declaration IN LISTS body)
   string(STRIP "${declaration}" declaration)
   if(declaration STREQUAL "")
@@ -48,19 +52,56 @@ foreach(declaration IN LISTS body)
   set(method "${CMAKE_MATCH_1}")
   string(REGEX REPLACE " *, *" ", " parameters "${CMAKE_MATCH_2}")
   string(STRIP "${parameters}" parameters)
-  string(APPEND methods "  virtual HRESULT STDMETHODCALLTYPE ${method}(${parameters}) = 0;\n")
+  # The parameter names, each the last word of its declaration.
+  string(REGEX REPLACE "[^,]*[ *]([A-Za-z_][A-Za-z0-9_]*)(,|$)" "\\1\\2" names "${parameters}")
+  string(REPLACE "," ", " names "${names}")
+  string(APPEND cxx_methods "  virtual HRESULT STDMETHODCALLTYPE ${method}(${parameters}) = 0;\n")
+  string(APPEND c_methods "  HRESULT(STDMETHODCALLTYPE* ${method})(IKestrune* This, ${parameters});\n")
+  string(APPEND c_macros "#define IKestrune_${method}(This, ${names}) (This)->lpVtbl->${method}(This, ${names})\n")
 endforeach()
 
 file(WRITE "${OUTPUT}" "// Generated from kestrune.idl; do not edit.
+// C++ reads IKestrune as a class over IUnknown, C in COM's C form: a struct
+// whose lpVtbl points to the methods, IUnknown's first, each taking the
+// interface pointer first (with COBJMACROS, IKestrune_METHOD(This, ...) calls
+// one). The identifiers are data in libkestrune64.so.
 #pragma once
 
 #include \"${HEADER_DIR}/automation.h\"
 #include \"${HEADER_DIR}/com.h\"
 
+#ifdef __cplusplus
 struct IKestrune : public IUnknown {
-${methods}};
+${cxx_methods}};
+#else
+typedef struct IKestrune IKestrune;
+typedef struct IKestruneVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(IKestrune* This, REFIID riid, void** ppvObject);
+  ULONG(STDMETHODCALLTYPE* AddRef)(IKestrune* This);
+  ULONG(STDMETHODCALLTYPE* Release)(IKestrune* This);
+${c_methods}} IKestruneVtbl;
+struct IKestrune {
+  const IKestruneVtbl* lpVtbl;
+};
 
-inline constexpr IID IID_IKestrune = ${iid};
-inline constexpr CLSID CLSID_Kestrune = ${clsid};
-inline constexpr GUID LIBID_KESTRUNELib = ${libid};
+#ifdef COBJMACROS
+#define IKestrune_QueryInterface(This, riid, ppvObject) (This)->lpVtbl->QueryInterface(This, riid, ppvObject)
+#define IKestrune_AddRef(This) (This)->lpVtbl->AddRef(This)
+#define IKestrune_Release(This) (This)->lpVtbl->Release(This)
+${c_macros}#endif
+#endif
+
+EXTERN_C const IID IID_IKestrune;
+EXTERN_C const CLSID CLSID_Kestrune;
+EXTERN_C const GUID LIBID_KESTRUNELib;
 ")
+
+if(DEFINED IDENTIFIERS)
+  file(WRITE "${IDENTIFIERS}" "// Generated from kestrune.idl; do not edit.
+#include \"kestrune.h\"
+
+const IID IID_IKestrune = ${iid};
+const CLSID CLSID_Kestrune = ${clsid};
+const GUID LIBID_KESTRUNELib = ${libid};
+")
+endif()

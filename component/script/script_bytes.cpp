@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "component/script/array_object.h"
 #include "component/script/script_error.h"
 #include "component/script/script_numbers.h"
 #include "engine/byte_array.h"
@@ -56,7 +57,9 @@ ScriptBytes::ScriptBytes(const VARIANT& given, std::string_view name) {
   } else if (SAFEARRAY* numbers = ArrayOf(value, VT_VARIANT)) {
     StoreNumbers(*numbers, name);
   } else {
-    ThrowNotBytes(name, value);
+    ByteString elements;
+    if (!ArrayObjectBytes(value, name, elements)) ThrowNotBytes(name, value);
+    StoreScriptBytes(reinterpret_cast<const BYTE*>(elements.data()), elements.size(), m_owned.Get());
   }
   OpenBytes();
 }

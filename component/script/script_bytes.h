@@ -1,7 +1,8 @@
 // Bytes as scripts pass them: a byte array (VT_ARRAY | VT_UI1) as it is, or
-// an array of numbers (VT_ARRAY | VT_VARIANT, what VBScript's Array() and
-// JScript's VBArray hold), each a whole number from 0 to 255; either of them
-// by reference too. An empty value stands for no bytes.
+// an array of numbers, each a whole number from 0 to 255: VT_ARRAY |
+// VT_VARIANT (what VBScript's Array() and BytesToArray give) or an array
+// object (a JScript array); any of them by reference too. An empty value
+// stands for no bytes.
 #pragma once
 
 #include <cstddef>

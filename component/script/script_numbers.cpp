@@ -13,6 +13,10 @@
 namespace kestrune {
 namespace {
 
+// VT_DISPATCH and VT_UNKNOWN, which the Linux stand-ins do not name.
+constexpr VARTYPE kObject = 9;
+constexpr VARTYPE kUnknownObject = 13;
+
 // The value of an integer or floating type that value holds, or points to
 // when it is by reference (a non-null pointer, see WholeValue).
 template <class T>
@@ -120,6 +124,8 @@ std::string DescribeValue(const VARIANT& given) {
       return "'" + ToUtf8(text.substr(0, kShown)) + (text.size() > kShown ? "...'" : "'");
     }
     case VT_ERROR: return "a missing value";
+    case kObject:
+    case kUnknownObject: return "an object";
     default: break;
   }
   if (const std::optional<std::int64_t> whole = ScriptWholeValue(value)) return std::to_string(*whole);

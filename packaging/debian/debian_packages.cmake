@@ -40,7 +40,11 @@ set(CPACK_DEBIAN_TOOL_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_PROJECT_CONFIG_FILE ${debian_sources}/depends.cmake)
 set(CPACK_KESTRUNE_SHLIBS ${debian_files}/shlibs)
+set(CPACK_KESTRUNE_CHANGELOG ${debian_sources}/changelog)
 set(CPACK_KESTRUNE_ELF_FILES ${debian_files}/elf_files.cmake)
 file(GENERATE OUTPUT ${CPACK_KESTRUNE_ELF_FILES} CONTENT
   "set(library \"$<TARGET_FILE:kestrune64>\")\nset(tool \"$<TARGET_FILE:kestrune>\")\n")
 set(CPACK_STRIP_FILES ON)
+# The tool is linked with the run path it is installed with: rewriting the
+# build folder's path at install time would leave that path's length in it.
+set_target_properties(kestrune PROPERTIES BUILD_WITH_INSTALL_RPATH ON)

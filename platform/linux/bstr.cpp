@@ -1,5 +1,7 @@
 // BSTR: a pointer just past a 32-bit byte-length prefix to UTF-16 code units,
 // followed by a NUL code unit that the length does not count.
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/automation.h"

@@ -2,6 +2,8 @@
 // a separate, zero-filled data block, both from the task allocator. As on
 // Windows the element type sits in a hidden field just before the
 // descriptor (FADF_HAVEVARTYPE).
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/automation.h"

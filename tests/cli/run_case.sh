@@ -4,6 +4,7 @@
 # Usage: run_case.sh TOOL WORKDIR [CHECKS...] -- ARGS...
 #   --given-hex PATH HEX   create PATH (relative to WORKDIR) holding these bytes
 #   --given-random PATH N  create PATH holding N random bytes
+#   --given-awk PATH PROG  create PATH holding what the awk program PROG prints
 #   --given-dir PATH       create the directory PATH
 #   --chmod MODE PATH      set the permissions of PATH
 #   --stdin-hex HEX        feed these bytes on stdin (default: nothing)
@@ -46,6 +47,7 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
   case $1 in
     --given-hex) mkdir -p "$(dirname "$2")"; write_hex "$3" >"$2"; shift 3 ;;
     --given-random) head -c "$3" /dev/urandom >"$2"; shift 3 ;;
+    --given-awk) awk "BEGIN { $3 }" >"$2"; shift 3 ;;
     --given-dir) mkdir -p "$2"; shift 2 ;;
     --chmod) chmod "$2" "$3"; shift 3 ;;
     --stdin-hex) stdin_hex=$2; shift 2 ;;

@@ -3,6 +3,7 @@
 // reasons its failures give.
 #include <cstdio>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ const std::vector<NumberCase> kNumberCases = {
     {"Empty", [] { return Of(VT_EMPTY); }, kIdRange + "an empty value"},
     {"Null", [] { return Of(VT_NULL); }, kIdRange + "Null"},
 };
+
+void PrintTo(const NumberCase& each, std::ostream* out) { *out << each.name; }
 
 class ScriptNumbers : public testing::TestWithParam<NumberCase> {};
 

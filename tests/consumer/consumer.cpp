@@ -7,14 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+#include "consumer_case.h"
 
-constexpr OLECHAR kXml[] =
-    u"<Vornal><Execute><ListPublicFiles><Drive>C</Drive><Files><Name>\u00C4.txt</Name></Files>"
-    u"</ListPublicFiles></Execute></Vornal>";
-constexpr unsigned char kWbxml[] = {0x02, 0x81, 0x0F, 0x6A, 0x00, 0x4B, 0x53, 0x60, 0x51, 0xC3,
-                                    0x01, 0x43, 0x01, 0x55, 0x64, 0xC3, 0x06, 0xC3, 0x84, 0x2E,
-                                    0x74, 0x78, 0x74, 0x01, 0x01, 0x01, 0x01, 0x01};
+namespace {
 
 bool Check(bool condition, const char* what) {
   if (!condition) std::fprintf(stderr, "consumer: %s\n", what);
@@ -37,9 +32,18 @@ bool HoldsExpectedBytes(const VARIANT& wbxml) {
   return Check(same, "ConvertToWBXML gave other bytes");
 }
 
+// The text as a BSTR: each Latin-1 byte is one UTF-16 code unit.
+BSTR XmlText() {
+  const UINT length = static_cast<UINT>(std::strlen(kXmlLatin1));
+  const BSTR text = SysAllocStringLen(nullptr, length);
+  if (text == nullptr) return nullptr;
+  for (UINT i = 0; i < length; ++i) text[i] = static_cast<unsigned char>(kXmlLatin1[i]);
+  return text;
+}
+
 bool Encode(IKestrune& kestrune) {
-  const BSTR xml = SysAllocString(kXml);
-  if (!Check(xml != nullptr, "SysAllocString failed")) return false;
+  const BSTR xml = XmlText();
+  if (!Check(xml != nullptr, "SysAllocStringLen failed")) return false;
   VARIANT wbxml;
   VariantInit(&wbxml);
   const HRESULT hr = kestrune.ConvertToWBXML(xml, &wbxml);
@@ -60,12 +64,14 @@ bool Decode(IKestrune& kestrune) {
   if (ok) {
     std::memcpy(data, kWbxml, sizeof kWbxml);
     SafeArrayUnaccessData(wbxml.parray);
+    const BSTR expected = XmlText();
     BSTR xml = nullptr;
-    const HRESULT hr = kestrune.ConvertToXML(wbxml, &xml);
-    const UINT length = sizeof kXml / sizeof kXml[0] - 1;
-    ok = Check(hr == S_OK, "ConvertToXML did not return S_OK") &&
-         Check(SysStringLen(xml) == length && std::memcmp(xml, kXml, length * sizeof(OLECHAR)) == 0,
+    ok = Check(expected != nullptr, "SysAllocStringLen failed") &&
+         Check(kestrune.ConvertToXML(wbxml, &xml) == S_OK, "ConvertToXML did not return S_OK") &&
+         Check(SysStringLen(xml) == SysStringLen(expected) &&
+                   std::memcmp(xml, expected, SysStringByteLen(expected)) == 0,
                "ConvertToXML gave another text");
+    SysFreeString(expected);
     SysFreeString(xml);
   }
   ok = Check(VariantClear(&wbxml) == S_OK, "VariantClear failed") && ok;

@@ -9,6 +9,7 @@ WScript.Echo "Execute: " & kestrune.BytesToHex(listing)
 WScript.Echo "GetStatus: " & kestrune.BytesToHex(kestrune.CreateGetStatusPackage(7))
 WScript.Echo "RequestData: " & kestrune.BytesToHex(kestrune.CreateRequestDataPackage("<SID>7</SID>", "3"))
 kestrune.WriteFile folder & "execute.wbxml", listing
+WScript.Echo "Array: " & kestrune.BytesToHex(Array(2, 129, 15, 106, 0))
 WScript.Echo "Saved: " & kestrune.ByteCount(kestrune.ReadFile(folder & "execute.wbxml")) & " bytes"
 
 Set status = kestrune.GetStatus(kestrune.ReadFile(WScript.Arguments(1)))

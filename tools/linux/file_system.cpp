@@ -40,6 +40,10 @@ bool MoveReplacing(const std::string& from, const std::string& to) { return std:
 
 void RemoveFile(const std::string& path) { unlink(path.c_str()); }
 
+void RemoveFileNow(const char* path) { unlink(path); }
+
+void RemoveEmptyDirectoryNow(const char* path) { rmdir(path); }
+
 unsigned long ProcessNumber() { return static_cast<unsigned long>(getpid()); }
 
 }  // namespace kestrune::cli

@@ -66,6 +66,21 @@ bool MoveReplacing(const std::string& from, const std::string& to) {
 
 void RemoveFile(const std::string& path) { _wunlink(Widened(path).c_str()); }
 
+// The console's handler runs in a thread of its own, where allocating is safe.
+void RemoveFileNow(const char* path) {
+  try {
+    RemoveFile(path);
+  } catch (...) {  // out of memory: quiet, as when the removal fails
+  }
+}
+
+void RemoveEmptyDirectoryNow(const char* path) {
+  try {
+    _wrmdir(Widened(path).c_str());
+  } catch (...) {
+  }
+}
+
 unsigned long ProcessNumber() { return GetCurrentProcessId(); }
 
 }  // namespace kestrune::cli

@@ -6,6 +6,7 @@
 // another object in the creating apartment.
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -223,6 +224,8 @@ constexpr Passage kPassages[] = {
     {"StreamFromMultiToSingleThreaded", Way::Stream, Kind::MultiThreaded, Kind::SingleThreaded},
     {"TableFromMultiToSingleThreaded", Way::GlobalInterfaceTable, Kind::MultiThreaded, Kind::SingleThreaded},
 };
+
+void PrintTo(const Passage& passage, std::ostream* out) { *out << passage.name; }
 
 class AcrossApartments : public testing::TestWithParam<Passage> {};
 

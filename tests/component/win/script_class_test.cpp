@@ -359,6 +359,24 @@ TEST_F(ScriptClass, FilesHoldTheBytesWritten) {
   EXPECT_EQ(GetFileAttributesW((std::wstring(folder) + L"no_such_folder").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// The same class factory code as IKestrune's: aggregation gives the inner
+// unknown, and a new object holds the module until its last release.
+TEST(ScriptClassFactory, AggregatesAndHoldsTheModule) {
+  CountingOuterUnknown outer;
+  ComPtr<IUnknown> inner;
+  ASSERT_EQ(CoCreateInstance(CLSID_KestruneScript, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown, inner.OutVoid()), S_OK);
+  ComPtr<IKestruneScript> script;
+  ASSERT_EQ(inner->QueryInterface(IID_IKestruneScript, script.OutVoid()), S_OK);
+  ScopedVariant package;
+  EXPECT_EQ(script->CreateGetStatusPackage(Long(0), package.Get()), S_OK);
+  EXPECT_EQ(ValueText(package.Ref()), "[02 81 0F 6A 00 4B 58 05 01 01]");
+  script.Reset();
+  ComPtr<IKestruneScript> refused;
+  EXPECT_EQ(CoCreateInstance(CLSID_KestruneScript, &outer, CLSCTX_INPROC_SERVER, IID_IKestruneScript,
+                             refused.OutVoid()),
+            CLASS_E_NOAGGREGATION);
+}
+
 TEST_F(ScriptClass, TheClassForCompiledClientsStillOffersNoDispatch) {
   ComPtr<IDispatch> none;
   EXPECT_EQ(kestrune->QueryInterface(IID_IDispatch, none.OutVoid()), E_NOINTERFACE);

@@ -56,6 +56,21 @@ std::string TypeText(const TYPEDESC& type) {
 
 std::string Narrow(BSTR text) { return text == nullptr ? std::string() : std::string(text, text + SysStringLen(text)); }
 
+// The identifier of the type info's implemented type at index: an
+// interface's base, a coclass's default interface; GUID_NULL when unread.
+GUID ImplementedGuid(ITypeInfo& info, UINT index = 0) {
+  GUID guid = GUID_NULL;
+  HREFTYPE reference = 0;
+  ComPtr<ITypeInfo> implemented;
+  TYPEATTR* attributes = nullptr;
+  if (info.GetRefTypeOfImplType(index, &reference) == S_OK &&
+      info.GetRefTypeInfo(reference, implemented.Out()) == S_OK && implemented->GetTypeAttr(&attributes) == S_OK) {
+    guid = attributes->guid;
+    implemented->ReleaseTypeAttr(attributes);
+  }
+  return guid;
+}
+
 class RegisteredTypeLibrary : public testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(LoadRegTypeLib(LIBID_KESTRUNELib, 1, 0, 0, library.Out()), S_OK); }
@@ -94,14 +109,7 @@ TEST_F(RegisteredTypeLibrary, InterfaceIsOleAutomationNotDualAndDerivesFromIUnkn
   EXPECT_FALSE(attributes->wTypeFlags & TYPEFLAG_FDUAL);
   EXPECT_FALSE(attributes->wTypeFlags & TYPEFLAG_FDISPATCHABLE);
   info->ReleaseTypeAttr(attributes);
-
-  HREFTYPE base = 0;
-  ASSERT_EQ(info->GetRefTypeOfImplType(0, &base), S_OK);
-  ComPtr<ITypeInfo> baseInfo;
-  ASSERT_EQ(info->GetRefTypeInfo(base, baseInfo.Out()), S_OK);
-  ASSERT_EQ(baseInfo->GetTypeAttr(&attributes), S_OK);
-  EXPECT_TRUE(IsEqualGUID(attributes->guid, IID_IUnknown));
-  baseInfo->ReleaseTypeAttr(attributes);
+  EXPECT_TRUE(IsEqualGUID(ImplementedGuid(*info.Get()), IID_IUnknown));
 }
 
 TEST_F(RegisteredTypeLibrary, MethodsInOrderWithMemberIdsNamesTypesAndDirections) {
@@ -147,13 +155,7 @@ TEST_F(RegisteredTypeLibrary, CoclassIsCreatableWithIKestruneAsDefault) {
   INT flags = 0;
   ASSERT_EQ(info->GetImplTypeFlags(0, &flags), S_OK);
   EXPECT_TRUE(flags & IMPLTYPEFLAG_FDEFAULT);
-  HREFTYPE reference = 0;
-  ASSERT_EQ(info->GetRefTypeOfImplType(0, &reference), S_OK);
-  ComPtr<ITypeInfo> defaultInterface;
-  ASSERT_EQ(info->GetRefTypeInfo(reference, defaultInterface.Out()), S_OK);
-  ASSERT_EQ(defaultInterface->GetTypeAttr(&attributes), S_OK);
-  EXPECT_TRUE(IsEqualGUID(attributes->guid, IID_IKestrune));
-  defaultInterface->ReleaseTypeAttr(attributes);
+  EXPECT_TRUE(IsEqualGUID(ImplementedGuid(*info.Get()), IID_IKestrune));
 }
 
 }  // namespace
@@ -185,13 +187,7 @@ TEST_F(RegisteredTypeLibrary, ScriptInterfacesAreDualAndDeriveFromIDispatch) {
     EXPECT_TRUE(attributes->wTypeFlags & TYPEFLAG_FDUAL);
     EXPECT_TRUE(attributes->wTypeFlags & TYPEFLAG_FOLEAUTOMATION);
     info->ReleaseTypeAttr(attributes);
-    HREFTYPE base = 0;
-    ASSERT_EQ(info->GetRefTypeOfImplType(0, &base), S_OK);
-    ComPtr<ITypeInfo> baseInfo;
-    ASSERT_EQ(info->GetRefTypeInfo(base, baseInfo.Out()), S_OK);
-    ASSERT_EQ(baseInfo->GetTypeAttr(&attributes), S_OK);
-    EXPECT_TRUE(IsEqualGUID(attributes->guid, IID_IDispatch));
-    baseInfo->ReleaseTypeAttr(attributes);
+    EXPECT_TRUE(IsEqualGUID(ImplementedGuid(*info.Get()), IID_IDispatch));
   }
 }
 
@@ -203,13 +199,7 @@ TEST_F(RegisteredTypeLibrary, ScriptCoclassIsCreatableWithIKestruneScriptAsDefau
   EXPECT_EQ(attributes->typekind, TKIND_COCLASS);
   EXPECT_TRUE(attributes->wTypeFlags & TYPEFLAG_FCANCREATE);
   info->ReleaseTypeAttr(attributes);
-  HREFTYPE reference = 0;
-  ASSERT_EQ(info->GetRefTypeOfImplType(0, &reference), S_OK);
-  ComPtr<ITypeInfo> defaultInterface;
-  ASSERT_EQ(info->GetRefTypeInfo(reference, defaultInterface.Out()), S_OK);
-  ASSERT_EQ(defaultInterface->GetTypeAttr(&attributes), S_OK);
-  EXPECT_TRUE(IsEqualGUID(attributes->guid, IID_IKestruneScript));
-  defaultInterface->ReleaseTypeAttr(attributes);
+  EXPECT_TRUE(IsEqualGUID(ImplementedGuid(*info.Get()), IID_IKestruneScript));
 }
 
 }  // namespace

@@ -2,53 +2,61 @@
 // BSTR, VARIANT, SAFEARRAY and the task allocator. Names, layouts (x64) and
 // semantics follow the Windows API so the core compiles unchanged; what is
 // not listed here (interfaces, records, VT_VARIANT arrays) is not provided.
+// C99 and C++ read the same declarations, as Windows's own headers serve both.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
-using BYTE = std::uint8_t;
-using WORD = std::uint16_t;
-using USHORT = std::uint16_t;
-using DWORD = std::uint32_t;
-using ULONG = std::uint32_t;
-using UINT = std::uint32_t;
-using LONG = std::int32_t;
-using INT = std::int32_t;
-using HRESULT = std::int32_t;
-using BOOL = std::int32_t;
-using SHORT = std::int16_t;
-using LONGLONG = std::int64_t;
-using ULONGLONG = std::uint64_t;
-using SIZE_T = std::size_t;
-using VARTYPE = std::uint16_t;
-using VARIANT_BOOL = std::int16_t;
-using OLECHAR = char16_t;  // UTF-16 code unit, as on Windows
-using LPOLESTR = OLECHAR*;
-using LPCOLESTR = const OLECHAR*;
-using BSTR = OLECHAR*;
+typedef uint8_t BYTE;
+typedef uint16_t WORD;
+typedef uint16_t USHORT;
+typedef uint32_t DWORD;
+typedef uint32_t ULONG;
+typedef uint32_t UINT;
+typedef int32_t LONG;
+typedef int32_t INT;
+typedef int32_t HRESULT;
+typedef int32_t BOOL;
+typedef int16_t SHORT;
+typedef int64_t LONGLONG;
+typedef uint64_t ULONGLONG;
+typedef size_t SIZE_T;
+typedef uint16_t VARTYPE;
+typedef int16_t VARIANT_BOOL;
+// A UTF-16 code unit, as on Windows; C has no char16_t before C11's <uchar.h>,
+// whose char16_t is this same 16-bit unsigned type.
+#ifdef __cplusplus
+typedef char16_t OLECHAR;
+#else
+typedef uint16_t OLECHAR;
+#endif
+typedef OLECHAR* LPOLESTR;
+typedef const OLECHAR* LPCOLESTR;
+typedef OLECHAR* BSTR;
 
+// u"" literals: C++ and C11.
 #define OLESTR(str) u##str
 
-#define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
-#define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
+#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
+#define FAILED(hr) (((HRESULT)(hr)) < 0)
 
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu);
-constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
-constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
-constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-constexpr HRESULT DISP_E_BADVARTYPE = static_cast<HRESULT>(0x80020008u);
-constexpr HRESULT DISP_E_BADINDEX = static_cast<HRESULT>(0x8002000Bu);
-constexpr HRESULT DISP_E_ARRAYISLOCKED = static_cast<HRESULT>(0x8002000Du);
-constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110u);
-constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = static_cast<HRESULT>(0x80040111u);
+#define S_OK ((HRESULT)0)
+#define S_FALSE ((HRESULT)1)
+#define E_UNEXPECTED ((HRESULT)0x8000FFFF)
+#define E_NOTIMPL ((HRESULT)0x80004001)
+#define E_NOINTERFACE ((HRESULT)0x80004002)
+#define E_POINTER ((HRESULT)0x80004003)
+#define E_FAIL ((HRESULT)0x80004005)
+#define E_OUTOFMEMORY ((HRESULT)0x8007000E)
+#define E_INVALIDARG ((HRESULT)0x80070057)
+#define DISP_E_BADVARTYPE ((HRESULT)0x80020008)
+#define DISP_E_BADINDEX ((HRESULT)0x8002000B)
+#define DISP_E_ARRAYISLOCKED ((HRESULT)0x8002000D)
+#define CLASS_E_NOAGGREGATION ((HRESULT)0x80040110)
+#define CLASS_E_CLASSNOTAVAILABLE ((HRESULT)0x80040111)
 
-enum VARENUM : VARTYPE {
+enum VARENUM {
   VT_EMPTY = 0,
   VT_NULL = 1,
   VT_I2 = 2,
@@ -77,41 +85,49 @@ enum VARENUM : VARTYPE {
 };
 
 // SAFEARRAY::fFeatures.
-constexpr USHORT FADF_AUTO = 0x0001;
-constexpr USHORT FADF_STATIC = 0x0002;
-constexpr USHORT FADF_EMBEDDED = 0x0004;
-constexpr USHORT FADF_FIXEDSIZE = 0x0010;
-constexpr USHORT FADF_RECORD = 0x0020;
-constexpr USHORT FADF_HAVEIID = 0x0040;
-constexpr USHORT FADF_HAVEVARTYPE = 0x0080;
-constexpr USHORT FADF_BSTR = 0x0100;
-constexpr USHORT FADF_UNKNOWN = 0x0200;
-constexpr USHORT FADF_DISPATCH = 0x0400;
-constexpr USHORT FADF_VARIANT = 0x0800;
+#define FADF_AUTO ((USHORT)0x0001)
+#define FADF_STATIC ((USHORT)0x0002)
+#define FADF_EMBEDDED ((USHORT)0x0004)
+#define FADF_FIXEDSIZE ((USHORT)0x0010)
+#define FADF_RECORD ((USHORT)0x0020)
+#define FADF_HAVEIID ((USHORT)0x0040)
+#define FADF_HAVEVARTYPE ((USHORT)0x0080)
+#define FADF_BSTR ((USHORT)0x0100)
+#define FADF_UNKNOWN ((USHORT)0x0200)
+#define FADF_DISPATCH ((USHORT)0x0400)
+#define FADF_VARIANT ((USHORT)0x0800)
 
-struct SAFEARRAYBOUND {
+typedef struct SAFEARRAYBOUND {
   ULONG cElements;
   LONG lLbound;
-};
+} SAFEARRAYBOUND;
 
 // rgsabound holds cDims bounds (the descriptor is allocated with room for
 // them) in reverse order: rgsabound[0] is the last dimension, and
 // SafeArrayGetLBound(psa, nDim) reads rgsabound[cDims - nDim].
-struct SAFEARRAY {
+typedef struct SAFEARRAY {
   USHORT cDims;
   USHORT fFeatures;
   ULONG cbElements;
   ULONG cLocks;
   void* pvData;
   SAFEARRAYBOUND rgsabound[1];
-};
+} SAFEARRAY;
 
-struct VARIANT {
+// The union and the record pair have no names, as on Windows: C99 reads them
+// as the compiler's extension (C11 and C++ have them).
+#ifdef __GNUC__
+#define KESTRUNE_NAMELESS __extension__
+#else
+#define KESTRUNE_NAMELESS
+#endif
+
+typedef struct VARIANT {
   VARTYPE vt;
   WORD wReserved1;
   WORD wReserved2;
   WORD wReserved3;
-  union {
+  KESTRUNE_NAMELESS union {
     LONGLONG llVal;
     LONG lVal;
     BYTE bVal;
@@ -132,21 +148,26 @@ struct VARIANT {
     SAFEARRAY** pparray;
     BSTR* pbstrVal;
     void* byref;
-    struct {  // gives the union the size it has on Windows (BRECORD)
+    KESTRUNE_NAMELESS struct {  // gives the union the size it has on Windows (BRECORD)
       void* pvRecord;
       void* pRecInfo;
     };
   };
-};
+} VARIANT;
+
+#ifdef __cplusplus
 static_assert(sizeof(SAFEARRAYBOUND) == 8, "SAFEARRAYBOUND layout");
 static_assert(offsetof(SAFEARRAY, pvData) == (sizeof(void*) == 8 ? 16 : 12), "SAFEARRAY layout");
 static_assert(offsetof(SAFEARRAY, rgsabound) == offsetof(SAFEARRAY, pvData) + sizeof(void*),
               "SAFEARRAY layout");
 static_assert(sizeof(VARIANT) == 8 + 2 * sizeof(void*), "VARIANT layout");
+#endif
 
 // The functions have C linkage and the Windows names, as libkestrune64.so
 // exports them.
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // BSTR: UTF-16 code units after a 32-bit byte-length prefix, NUL-terminated.
 // SysAllocString(null) gives null; SysAllocStringLen(null, n) gives n
@@ -191,4 +212,6 @@ void* CoTaskMemAlloc(SIZE_T cb);
 void* CoTaskMemRealloc(void* pv, SIZE_T cb);
 void CoTaskMemFree(void* pv);
 
+#ifdef __cplusplus
 }  // extern "C"
+#endif
