@@ -27,7 +27,14 @@ class PathRun {
   // The bytes of input a caller holds for one call, which its peak heap
   // includes; 0 for a path whose peak is not measured.
   virtual double InputHeld() const { return 0; }
+  // Whether what the run holds after a call, from its making on, is what
+  // its object keeps between calls (inputs built once and shared aside).
+  virtual bool HeldCounts() const { return true; }
 };
+
+// The counter a path gives with the bytes of the text it reads (a reply's,
+// in UTF-16), which a peak can be read against.
+inline constexpr char kTextBytesCounter[] = "text_bytes";
 
 struct BenchPath {
   std::string name;  // e.g. "Decode/100000"

@@ -1,6 +1,7 @@
 // WbxmlToXml on a large listing, warm (the engine's second call onwards)
 // and cold (a fresh engine's first call), against a memcpy of the BSTR
-// bytes it writes and a memset of as many freshly allocated bytes.
+// bytes it writes (the copy into fresh pages it is held against is in
+// fresh_page_paths.cpp).
 #include <cstring>
 #include <memory>
 #include <string>
@@ -56,30 +57,13 @@ class MemcpyBstrBytes final : public PathRun {
   std::vector<char> m_to;
 };
 
-// A new block each call, as a cold decoder's buffers are.
-class MemsetFreshBstrBytes final : public PathRun {
- public:
-  explicit MemsetFreshBstrBytes(std::size_t files) : m_size(BstrBytes(Listing(files))) {}
-  bool Once() override {
-    const std::unique_ptr<char[]> block(new char[m_size]);
-    std::memset(block.get(), 'x', m_size);
-    KeepValue(block.get());
-    KeepMemory();
-    return true;
-  }
-  double Bytes() const override { return static_cast<double>(m_size); }
-
- private:
-  std::size_t m_size;
-};
-
 [[maybe_unused]] const bool kPaths[] = {
     AddSizedPath<Decode>("Decode", kSmallFiles),
     AddSizedPath<Decode>("Decode", kLargeFiles),
     AddSizedPath<Decode>("Decode", kHugeFiles),
     AddPath({"DecodeCold/" + std::to_string(kLargeFiles), [] { return std::make_unique<Decode>(kLargeFiles); }, true}),
+    AddPath({"DecodeCold/" + std::to_string(kHugeFiles), [] { return std::make_unique<Decode>(kHugeFiles); }, true}),
     AddSizedPath<MemcpyBstrBytes>("MemcpyBstrBytes", kLargeFiles, true),
-    AddSizedPath<MemsetFreshBstrBytes>("MemsetFreshBstrBytes", kLargeFiles, true),
 };
 
 }  // namespace

@@ -63,6 +63,8 @@ class EncodeWalk final : public PathRun {
     return true;
   }
   double Bytes() const override { return TextBytes(m_listing); }
+  // The tree it walks is its own, loaded before the call.
+  bool HeldCounts() const override { return false; }
 
  private:
   const ListingCase& m_listing;

@@ -91,6 +91,13 @@ HeapPeak::HeapPeak() {
 
 HeapPeak::~HeapPeak() { g_counting.store(false); }
 
-std::size_t HeapPeak::Bytes() const { return static_cast<std::size_t>(g_peak.load()); }
+void HeapPeak::RestartPeak() {
+  m_base = g_inUse.load();
+  g_peak.store(m_base);
+}
+
+std::size_t HeapPeak::Bytes() const { return static_cast<std::size_t>(g_peak.load() - m_base); }
+
+std::int64_t HeapPeak::Held() const { return g_inUse.load(); }
 
 }  // namespace kestrune::bench

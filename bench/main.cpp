@@ -41,13 +41,19 @@ void RunPath(benchmark::State& state, const BenchPath* path) {
   }
   state.counters[kBytesCounter] = run->Bytes();
   for (const auto& [name, value] : run->Counters()) state.counters[name] = value;
-  if (run->InputHeld() > 0) {
-    // One call on a fresh run, its input included.
+  const bool peaks = run->InputHeld() > 0;
+  const bool holds = !path->reference && run->HeldCounts();
+  if (peaks || holds) {
+    // One call on a fresh run: its peak, its input included, and what the
+    // run (its object of ours) holds once it has returned.
     run.reset();
+    HeapPeak heap;
     std::unique_ptr<PathRun> fresh = path->prepare();
-    const HeapPeak peak;
+    if (path->resets) fresh->Reset();
+    heap.RestartPeak();
     if (!fresh->Once()) state.SkipWithError((path->name + " failed").c_str());
-    state.counters[kPeakCounter] = fresh->InputHeld() + static_cast<double>(peak.Bytes());
+    if (peaks) state.counters[kPeakCounter] = fresh->InputHeld() + static_cast<double>(heap.Bytes());
+    if (holds) state.counters[kHeldCounter] = static_cast<double>(heap.Held());
   }
 }
 

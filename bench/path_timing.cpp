@@ -19,12 +19,15 @@
 #include <exception>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <utility>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_path.h"
+#include "bench/small_call_table.h"
 #include "platform/apartment.h"
 
 namespace kestrune::bench {
@@ -124,6 +127,7 @@ int Compare(const char* linuxFile, const char* windowsFile) {
   std::printf("%-34s %11s %11s %8s %9s  %s\n", "path", "Linux ms", "Wine ms", "ratio", "target", "result");
   bool met = true;
   for (const BenchPath& path : Paths()) {
+    if (IsSmallCallPath(path.name)) continue;
     const auto l = onLinux.seconds.find(path.name);
     const auto w = onWindows.seconds.find(path.name);
     if (l == onLinux.seconds.end() && w == onWindows.seconds.end()) continue;
@@ -147,6 +151,13 @@ int Compare(const char* linuxFile, const char* windowsFile) {
     met = met && pass;
     std::printf("%-34s %11s %11.2f %8s %6s %.1f  %s\n", (std::string(target.path) + ", Wine GB/s").c_str(), "",
                 gbPerSecond, "", ">=", target.gbPerSecond, pass ? "PASS" : "FAIL");
+  }
+  for (const auto& [side, timings] : {std::pair{"Linux", &onLinux}, {"Wine", &onWindows}}) {
+    const bool smallCallsMet = PrintSmallCallTable(stdout, side, [timings = timings](const std::string& path) {
+      const auto seconds = timings->seconds.find(path);
+      return seconds == timings->seconds.end() ? std::nullopt : std::optional<double>(Median(seconds->second));
+    });
+    met = met && smallCallsMet;
   }
   return met ? 0 : 1;
 }

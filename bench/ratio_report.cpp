@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "bench/small_call_table.h"
+
 namespace kestrune::bench {
 namespace {
 
@@ -47,8 +49,10 @@ RatioReporter::RatioReporter()
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-    const Measured measured{run.real_accumulated_time / static_cast<double>(run.iterations),
-                            CounterOf(run, kBytesCounter), CounterOf(run, kPeakCounter)};
+    Measured measured{run.real_accumulated_time / static_cast<double>(run.iterations),
+                      CounterOf(run, kBytesCounter), CounterOf(run, kPeakCounter),
+                      CounterOf(run, kTextBytesCounter), std::nullopt};
+    if (run.counters.count(kHeldCounter) != 0) measured.held = CounterOf(run, kHeldCounter);
     // With repetitions the fastest one counts.
     auto [slot, inserted] = m_measured.emplace(run.benchmark_name(), measured);
     if (!inserted && measured.seconds < slot->second.seconds) slot->second = measured;
@@ -64,7 +68,8 @@ void RatioReporter::Finalize() {
     const auto subject = m_measured.find(c.subject);
     const auto baseline = m_measured.find(c.baseline);
     const bool needsBaseline =
-        c.reading != Reading::GBPerSecond && c.reading != Reading::PeakPerByte && c.reading != Reading::MsPerMB;
+        c.reading != Reading::GBPerSecond && c.reading != Reading::PeakPerByte &&
+        c.reading != Reading::PeakPerTextByte && c.reading != Reading::MsPerMB;
     if (subject == m_measured.end() || (needsBaseline && baseline == m_measured.end())) {
       std::fprintf(out, "%-52s %10s %12s  not measured\n", c.label.c_str(), "-", "-");
       continue;
@@ -102,13 +107,19 @@ void RatioReporter::Finalize() {
         met = value <= c.target;
         relation = "<=";
         break;
+      case Reading::PeakPerTextByte:
+        value = s.peak / s.textBytes;
+        met = value <= c.target;
+        relation = "<=";
+        break;
       case Reading::MsPerMB:
         value = s.seconds * 1e3 / (s.bytes / 1e6);
         met = true;
         break;
     }
     m_allMet = m_allMet && met;
-    const bool peaks = c.reading == Reading::PeakRatio || c.reading == Reading::PeakPerByte;
+    const bool peaks = c.reading == Reading::PeakRatio || c.reading == Reading::PeakPerByte ||
+                       c.reading == Reading::PeakPerTextByte;
     std::string detail = Describe(c.subject, s.seconds, s.bytes, peaks ? s.peak : 0);
     if (needsBaseline) {
       const Measured& b = baseline->second;
@@ -121,7 +132,24 @@ void RatioReporter::Finalize() {
     std::fprintf(out, "%-52s %10.3f %9s %5.3f  %s  (%s)\n", c.label.c_str(), value, relation, c.target,
                  met ? "PASS" : "FAIL", detail.c_str());
   }
+  ReportHeld(out);
+  const bool smallCallsMet = PrintSmallCallTable(out, "Linux", [this](const std::string& path) {
+    const auto measured = m_measured.find(path);
+    return measured == m_measured.end() ? std::nullopt : std::optional<double>(measured->second.seconds);
+  });
+  m_allMet = m_allMet && smallCallsMet;
   std::fflush(out);
+}
+
+void RatioReporter::ReportHeld(std::FILE* out) {
+  std::fprintf(out, "\n%-52s %10s %12s  %s\n", "Heap held after one call", "MiB", "target", "result");
+  for (const auto& [name, measured] : m_measured) {
+    if (!measured.held) continue;
+    const bool met = *measured.held <= kMaxHeldBytes;
+    m_allMet = m_allMet && met;
+    std::fprintf(out, "%-52s %10.3f %9s %5.3f  %s\n", name.c_str(), *measured.held / (1 << 20), "<=",
+                 kMaxHeldBytes / (1 << 20), met ? "PASS" : "FAIL");
+  }
 }
 
 }  // namespace kestrune::bench

@@ -2,11 +2,15 @@
 // a table of the ratios with their targets.
 #pragma once
 
+#include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_path.h"
 
 namespace kestrune::bench {
 
@@ -14,6 +18,12 @@ namespace kestrune::bench {
 inline constexpr char kBytesCounter[] = "bytes";
 // Counter holding the most heap bytes one run held at once.
 inline constexpr char kPeakCounter[] = "peak";
+// Counter holding the heap bytes a path's object still holds after one call
+// on a fresh run; every path of ours has it.
+inline constexpr char kHeldCounter[] = "held";
+// The most an object may hold once a call has returned, beyond what it held
+// when made (the tag table) and its open-element stack.
+inline constexpr double kMaxHeldBytes = 1 << 20;
 
 enum class Reading {
   TimeRatio,   // time(subject) / time(baseline), at most target
@@ -22,6 +32,7 @@ enum class Reading {
   CostPerByteRatio,  // (time / bytes of subject) / (time / bytes of baseline), at most target
   PeakRatio,   // kPeakCounter(subject) / kPeakCounter(baseline), at most target
   PeakPerByte, // kPeakCounter(subject) / its bytes, at most target (no baseline)
+  PeakPerTextByte,  // kPeakCounter(subject) / its kTextBytesCounter, at most target (no baseline)
   MsPerMB,     // subject's milliseconds per 1e6 bytes, printed only (no baseline, no target)
 };
 
@@ -50,7 +61,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double seconds;  // real time per iteration
     double bytes;    // kBytesCounter, 0 when absent
     double peak;     // kPeakCounter, 0 when absent
+    double textBytes;  // kTextBytesCounter, 0 when absent
+    std::optional<double> held;  // kHeldCounter
   };
+  void ReportHeld(std::FILE* out);
+
   std::map<std::string, Measured> m_measured;
   bool m_allMet = true;
 };

@@ -30,6 +30,9 @@ class GetStatus final : public PathRun {
   }
   double Bytes() const override { return static_cast<double>(m_reply.wbxml.size()); }
   double InputHeld() const override { return static_cast<double>(m_reply.wbxml.size()); }
+  std::map<std::string, double> Counters() const override {
+    return {{kTextBytesCounter, static_cast<double>(m_reply.decoded.View().size() * sizeof(OLECHAR))}};
+  }
 
  private:
   const ListingCase& m_reply;

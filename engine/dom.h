@@ -122,6 +122,22 @@ class DomDocument {
 };
 using DomDocumentPtr = std::unique_ptr<DomDocument>;
 
+// Unloads a document when it leaves scope: a call that loads one for its own
+// use keeps nothing of the tree between calls. Declared before any handle to
+// a node of it, so that those go first; a null document is left alone.
+class ScopedUnload {
+ public:
+  explicit ScopedUnload(DomDocument* document) noexcept : m_document(document) {}
+  ~ScopedUnload() {
+    if (m_document != nullptr) m_document->Unload();
+  }
+  ScopedUnload(const ScopedUnload&) = delete;
+  ScopedUnload& operator=(const ScopedUnload&) = delete;
+
+ private:
+  DomDocument* const m_document;
+};
+
 // Makes a document, or null when the parser is not available.
 using DomDocumentFactory = std::function<DomDocumentPtr()>;
 

@@ -74,20 +74,43 @@ CTagTable::CTagTable() {
   for (const FixedTag& tag : kCodePage) {
     auto entry = m_entries.emplace(OleString(tag.name), tag.token).first;
     m_nameByToken[tag.token] = &entry->first;
+    AddToBucket(entry);
   }
 }
 
+std::size_t CTagTable::BucketOf(OleStringView name) {
+  if (name.empty()) return 0;
+  return (name.size() * 7 + static_cast<std::size_t>(name.front()) * 3 + static_cast<std::size_t>(name.back())) %
+         kBuckets;
+}
+
+void CTagTable::AddToBucket(Entries::const_iterator entry) { m_buckets[BucketOf(entry->first)].push_back(entry); }
+
+CTagTable::Entries::const_iterator CTagTable::Lookup(OleStringView name) const {
+  for (const Entries::const_iterator entry : m_buckets[BucketOf(name)]) {
+    if (entry->first == name) return entry;
+  }
+  return m_entries.end();
+}
+
 BYTE CTagTable::TokenOf(OleStringView name) {
-  auto found = m_entries.find(name);
+  const auto found = Lookup(name);
   if (found != m_entries.end()) return found->second;
   auto entry = m_entries.emplace(OleString(name), kUnknownToken).first;
+  // Recorded whole or not at all: without room in its bucket it goes again.
+  try {
+    AddToBucket(entry);
+  } catch (...) {
+    m_entries.erase(entry);
+    throw;
+  }
   const OleString*& first = m_nameByToken[kUnknownToken];
   if (first == nullptr || entry->first < *first) first = &entry->first;
   return kUnknownToken;
 }
 
 std::optional<BYTE> CTagTable::Find(OleStringView name) const {
-  const auto found = m_entries.find(name);
+  const auto found = Lookup(name);
   if (found == m_entries.end()) return std::nullopt;
   return found->second;
 }

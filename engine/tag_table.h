@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "engine/wbxml_framing.h"
 #include "platform/ole_string.h"
@@ -34,7 +35,15 @@ class CTagTable {
 
  private:
   using Entries = std::map<OleString, BYTE, std::less<>>;
+  // The entry of name, or end: a look-up compares the names of one bucket,
+  // a name or two, instead of walking the ordered map.
+  Entries::const_iterator Lookup(OleStringView name) const;
+  void AddToBucket(Entries::const_iterator entry);
+  static constexpr std::size_t kBuckets = 64;
+  static std::size_t BucketOf(OleStringView name);
+
   Entries m_entries;
+  std::array<std::vector<Entries::const_iterator>, kBuckets> m_buckets;
   // NameOf's answer for each six-bit token, kept in step with m_entries.
   std::array<const OleString*, wbxml::kTokenBits + 1> m_nameByToken{};
 };

@@ -18,6 +18,39 @@ constexpr std::size_t kAsciiBlock = 2 * kWord;
 
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
+// What a lead byte begins: the sequence's length (0 for a byte that leads
+// none), the lead's bits of the code point, and the allowed range of the
+// second byte (which excludes overlong forms, surrogates and values above
+// U+10FFFF).
+struct Sequence {
+  int length = 0;
+  char32_t bits = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+
+  // Whether b may stand at position k (1 to length - 1) of the sequence.
+  bool Fits(int k, unsigned char b) const { return k == 1 ? b >= low && b <= high : IsContinuation(b); }
+};
+
+Sequence SequenceOf(unsigned char lead) {
+  Sequence sequence;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    sequence.length = 2;
+    sequence.bits = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    sequence.length = 3;
+    sequence.bits = lead & 0x0F;
+    if (lead == 0xE0) sequence.low = 0xA0;
+    if (lead == 0xED) sequence.high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    sequence.length = 4;
+    sequence.bits = lead & 0x07;
+    if (lead == 0xF0) sequence.low = 0x90;
+    if (lead == 0xF4) sequence.high = 0x8F;
+  }
+  return sequence;
+}
+
 // Writes the kAsciiBlock bytes at in as as many units to out if they are
 // all ASCII; false otherwise. Works on local copies, so that the compiler
 // need not assume that in and out overlap.
@@ -159,35 +192,18 @@ std::size_t ConvertUtf8ToUtf16(std::string_view utf8, OLECHAR* out, bool* replac
       ++i;
       continue;
     }
-    // Sequence length and the allowed range of the second byte (which
-    // excludes overlong forms, surrogates and values above U+10FFFF).
-    int length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    char32_t cp = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      cp = lead & 0x0F;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      cp = lead & 0x07;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
+    const Sequence sequence = SequenceOf(lead);
+    if (sequence.length == 0) {
       if (replaced != nullptr) *replaced = true;
       out = PutUtf16(kReplacement, out);
       ++i;
       continue;
     }
+    char32_t cp = sequence.bits;
     std::size_t j = i + 1;
     bool complete = true;
-    for (int k = 1; k < length; ++k, ++j) {
-      const bool inRange = j < size && (k == 1 ? bytes[j] >= low && bytes[j] <= high : IsContinuation(bytes[j]));
-      if (!inRange) {
+    for (int k = 1; k < sequence.length; ++k, ++j) {
+      if (j >= size || !sequence.Fits(k, bytes[j])) {
         complete = false;
         break;
       }
@@ -200,6 +216,23 @@ std::size_t ConvertUtf8ToUtf16(std::string_view utf8, OLECHAR* out, bool* replac
     i = j;
   }
   return static_cast<std::size_t>(out - begin);
+}
+
+std::size_t WholeUtf8Prefix(std::string_view utf8) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
+  // The last lead byte, if one of the last three bytes is one.
+  for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+    const unsigned char b = bytes[size - back];
+    if (IsContinuation(b)) continue;
+    const Sequence sequence = SequenceOf(b);
+    if (sequence.length <= static_cast<int>(back)) return size;
+    for (std::size_t k = 1; k < back; ++k) {
+      if (!sequence.Fits(static_cast<int>(k), bytes[size - back + k])) return size;
+    }
+    return size - back;
+  }
+  return size;
 }
 
 void AppendUtf16(std::string_view utf8, OleString& out) {

@@ -45,4 +45,9 @@ std::size_t ConvertUtf8ToUtf16(std::string_view utf8, OLECHAR* out, bool* replac
 // throws CAtlException(E_OUTOFMEMORY).
 UniqueBstr AllocateUtf16(std::string_view utf8, bool* replaced = nullptr);
 
+// utf8's length without a sequence at its end that bytes after it could
+// complete: converting that part and then the rest with what follows gives
+// what converting the whole text at once gives.
+std::size_t WholeUtf8Prefix(std::string_view utf8);
+
 }  // namespace kestrune

@@ -16,6 +16,9 @@
 #include "platform/ole_string.h"
 
 namespace kestrune {
+namespace xml {
+class TextDrain;
+}
 
 class CWbxmlConverter {
  public:
@@ -76,17 +79,36 @@ class CWbxmlConverter {
   HRESULT EncodeDocument(DomDocument& document, StreamRoot root, std::size_t dataLength, std::size_t textLength,
                          ByteString& stream, PlaceholderSpot* spot = nullptr,
                          AfterEncode after = AfterEncode::kKeepTree);
-  // XmlToWbxml, behind ConvertToWBXML: PrepareDocument with the Data content
-  // cut, EncodeDocument of the document element releasing its tree, the
-  // document unloaded (see DomDocument::Unload), StoreByteString into *out.
-  // S_FALSE with the stream stored; E_FAIL, *out untouched, without a tag
-  // table, when no document is prepared, or when the stream does not fit a
-  // byte array. Catches nothing: raises as EncodeNode does, and E_POINTER
-  // for a null out.
-  // With a document that streams (DomDocument::ContentStream), XmlToWbxml
-  // writes the stream as the parser reads, with the same bytes and results
-  // and no tree; the document is empty after.
+  // Whether a text's first "<Data>" ... "</Data>" content is cut out (its
+  // length the data length), or makes the text fail.
+  enum class DataCut { kAllowed, kRefused };
+  // EncodeText: in stream, PrepareDocument of text (cut as told) and
+  // EncodeDocument of its root with the cut content's length, the document
+  // unloaded (see DomDocument::Unload) whatever the outcome. S_OK; E_FAIL
+  // when no document is prepared or EncodeDocument fails; raises as
+  // EncodeNode does. With a document that streams
+  // (DomDocument::ContentStream) and a tag table, the stream is written as
+  // the parser reads, with the same bytes and results and no tree (the
+  // text's root is then its document element, which is the first child of
+  // every builder's text).
+  HRESULT EncodeText(OleStringView text, StreamRoot root, DataCut cut, AfterEncode after, ByteString& stream);
+  // XmlToWbxml, behind ConvertToWBXML: EncodeText of the document element,
+  // the Data content cut and the tree released as it is written, then
+  // StoreByteString into *out. S_FALSE with the stream stored; E_FAIL, *out
+  // untouched, without a tag table, when EncodeText fails, or when the
+  // stream does not fit a byte array. Catches nothing: raises as EncodeNode
+  // does, and E_POINTER for a null out.
   HRESULT XmlToWbxml(BSTR xml, VARIANT* out);
+  // Whether the engine's document streams (DomDocument::ContentStream).
+  bool DocumentStreams() { return m_pDocument != nullptr && m_pDocument->ContentStream() != nullptr; }
+  // StreamDocument: the text that PrepareDocument would load (cut as told),
+  // read by the document's parser into the sink that sinkFor gives for the
+  // cut content's length, with no tree (DomContentStream::Stream). True when
+  // it loaded, the sink then told all of it; false when the document does
+  // not stream, the text does not load, or sinkFor gives null. What the sink
+  // or sinkFor throws leaves it.
+  using SinkForCut = std::function<DomContentSink*(std::size_t cutLength)>;
+  bool StreamDocument(OleStringView xml, DataCut cut, const SinkForCut& sinkFor);
 
   // WBXML to XML, in xml_decoder.cpp. The open-element stack never holds
   // more than kMaxOpenElements names, the depth a loadable document can
@@ -114,7 +136,8 @@ class CWbxmlConverter {
   // packages/package_steps.h. S_FALSE with the package in *pvarWbxml, a
   // byte array of the caller's, written only on success (its former value is
   // not released); E_FAIL when the document text does not load or the
-  // package cannot be stored. A null pvarWbxml raises E_POINTER.
+  // package cannot be stored. A null pvarWbxml raises E_POINTER. Each lets
+  // go of the tree it loaded (DomDocument::Unload) before it returns.
   //
   // Execute and GetStatus (execute_package.cpp) catch every exception
   // themselves and return E_CAUGHT_EXCEPTION.
@@ -139,7 +162,8 @@ class CWbxmlConverter {
 
   // Status reply reader, in packages/status_reply.cpp. Each call decodes the
   // reply on its own; each raises CAtlException(E_OUTOFMEMORY), and all but
-  // ExtractData the DOM error exception.
+  // ExtractData the DOM error exception. ReadTaskStatus, ReadTaskId and
+  // ReadStatusReply let go of the tree they loaded before they return.
   //
   // LoadReply: the reply's first node, which belongs to the engine's
   // document until its next load; null when the bytes do not decode or the
@@ -169,7 +193,11 @@ class CWbxmlConverter {
   using SupplyDataMemoPtr = std::unique_ptr<SupplyDataMemo, void (*)(SupplyDataMemo*)>;
 
  private:
-  HRESULT StreamToWbxml(DomContentStream& reader, OleStringView xml, ByteString& stream);
+  HRESULT StreamToWbxml(OleStringView xml, DataCut cut, ByteString& stream);
+  // One run of the decoder: its UTF-8 text, sent to drain as the buffer
+  // fills when one is given, what is left of it lent to take.
+  HRESULT DecodeRun(const BYTE* bytes, std::int32_t count, VARIANT* data, xml::TextDrain* drain,
+                    const Utf8TextTaker& take);
 
   struct DecoderStateDeleter {
     void operator()(DecoderState* state) const;

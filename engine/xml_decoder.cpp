@@ -14,6 +14,7 @@
 #include "engine/xml_text_buffer.h"
 #include "platform/automation_holders.h"
 #include "platform/errors.h"
+#include "platform/large_block.h"
 
 namespace kestrune {
 namespace {
@@ -213,9 +214,60 @@ class StreamDecoder {
   const BYTE* m_end = nullptr;
 };
 
+// The text of a stream of size bytes is rarely longer than twice that.
+std::size_t ExpectedTextSize(std::size_t size) { return size * 2 + TextBuffer::kShortCopy; }
+
+// A run's text in UTF-16, converted as the UTF-8 buffer fills, into a BSTR
+// that grows (and shrinks at the end) in place where it can: a large text
+// is written once, and its UTF-8 form is never held whole.
+class Utf16Text final : public xml::TextDrain {
+ public:
+  explicit Utf16Text(std::size_t expected) { Resize(std::min(expected, kMostUnits)); }
+
+  std::size_t Take(std::string_view utf8, bool last) override {
+    const std::size_t whole = last ? utf8.size() : WholeUtf8Prefix(utf8);
+    // whole bytes give at most as many units.
+    if (m_capacity - m_length < whole) Resize(std::max(m_capacity * 2, m_length + whole));
+    m_length += ConvertUtf8ToUtf16(utf8.substr(0, whole), m_text.Get() + m_length);
+    return whole;
+  }
+
+  // The text, of its exact length. A large block shrinks in place; a
+  // smaller one is copied, while in the cache, to a block of that length, so
+  // that the allocator meets the same sizes call after call and gives back
+  // the blocks it has warm (a block shrunk in place would lower its bound
+  // for mapping fresh pages below the next call's first size).
+  UniqueBstr Release() {
+    if (m_length == m_capacity) return std::move(m_text);
+    if (m_capacity * sizeof(OLECHAR) < platform::kLargeBlock) {
+      return UniqueBstr::Copy(OleStringView(m_text.Get(), m_length));
+    }
+    Resize(m_length);
+    return std::move(m_text);
+  }
+
+ private:
+  // Within what a BSTR's byte length can count.
+  static constexpr std::size_t kMostUnits = 0x7FFFFFF0;
+
+  void Resize(std::size_t units) {
+    if (units > kMostUnits) ThrowOutOfMemory();
+    BSTR text = m_text.Release();
+    const bool resized = platform::ResizeBstr(text, static_cast<UINT>(units));
+    m_text.Reset(text);
+    if (!resized) ThrowOutOfMemory();
+    m_capacity = units;
+  }
+
+  UniqueBstr m_text;
+  std::size_t m_capacity = 0;
+  std::size_t m_length = 0;
+};
+
 }  // namespace
 
-HRESULT CWbxmlConverter::WbxmlToUtf8(const BYTE* bytes, std::int32_t count, VARIANT* data, const Utf8TextTaker& take) {
+HRESULT CWbxmlConverter::DecodeRun(const BYTE* bytes, std::int32_t count, VARIANT* data, xml::TextDrain* drain,
+                                   const Utf8TextTaker& take) {
   if (m_pTagTable == nullptr) return E_FAIL;
   try {
     const std::size_t size = count > 0 ? static_cast<std::size_t>(count) : 0;
@@ -225,9 +277,11 @@ HRESULT CWbxmlConverter::WbxmlToUtf8(const BYTE* bytes, std::int32_t count, VARI
       TextBuffer& text;
       ~KeepBounded() { text.KeepBounded(); }
     } keep{state.text};
-    state.text.Restart(size * 2 + TextBuffer::kShortCopy);
+    const std::size_t expected = ExpectedTextSize(size);
+    state.text.Restart(drain == nullptr ? expected : std::min(expected, TextBuffer::kDrainedRoom), drain);
     StreamDecoder decoder(*m_pTagTable, state, m_openElements, state.text);
     if (!decoder.Scan(bytes, size)) return E_FAIL;
+    state.text.Finish();
     take(state.text.View());
     decoder.Commit(m_openElements);
     if (data != nullptr) decoder.StorePayload(data);
@@ -237,9 +291,22 @@ HRESULT CWbxmlConverter::WbxmlToUtf8(const BYTE* bytes, std::int32_t count, VARI
   }
 }
 
+HRESULT CWbxmlConverter::WbxmlToUtf8(const BYTE* bytes, std::int32_t count, VARIANT* data, const Utf8TextTaker& take) {
+  return DecodeRun(bytes, count, data, nullptr, take);
+}
+
 HRESULT CWbxmlConverter::WbxmlToXml(const BYTE* bytes, std::int32_t count, VARIANT* data, BSTR* xml) {
+  if (m_pTagTable == nullptr) return E_FAIL;
   UniqueBstr text;
-  const HRESULT hr = WbxmlToUtf8(bytes, count, data, [&](std::string_view utf8) { text = AllocateUtf16(utf8); });
+  const HRESULT hr = [&] {
+    // The BSTR is made before anything changes: its failure changes nothing.
+    try {
+      Utf16Text utf16(ExpectedTextSize(count > 0 ? static_cast<std::size_t>(count) : 0));
+      return DecodeRun(bytes, count, data, &utf16, [&](std::string_view) { text = utf16.Release(); });
+    } catch (const std::bad_alloc&) {
+      ThrowOutOfMemory();
+    }
+  }();
   if (FAILED(hr)) return hr;
   if (xml == nullptr) throw HResultException(E_POINTER);
   *xml = text.Release();

@@ -210,6 +210,8 @@ std::optional<TextToLoad> LoadText(OleStringView xml, bool cutAllowed, OleString
   const std::size_t contentStart = marks.open + kDataOpenTag.size();
   const std::size_t close = marks.close;
   if (close < contentStart || !cutAllowed) return std::nullopt;
+  // Nothing to cut (a decoded reply's Data): the text loads as it is.
+  if (close == contentStart) return TextToLoad{xml, xml.substr(contentStart, 0)};
   joined.reserve(contentStart + (xml.size() - close));
   joined.append(xml.substr(0, contentStart)).append(xml.substr(close));
   return TextToLoad{joined, xml.substr(contentStart, close - contentStart)};
@@ -249,54 +251,61 @@ HRESULT CWbxmlConverter::EncodeDocument(DomDocument& document, StreamRoot root, 
   return S_OK;
 }
 
+HRESULT CWbxmlConverter::EncodeText(OleStringView text, StreamRoot root, DataCut cut, AfterEncode after,
+                                    ByteString& stream) {
+  const ScopedUnload unload(m_pDocument.get());
+  if (m_pTagTable != nullptr && DocumentStreams()) return StreamToWbxml(text, cut, stream);
+  OleString content;
+  DomDocument* document = PrepareDocument(text, cut == DataCut::kAllowed ? &content : nullptr);
+  if (document == nullptr) return E_FAIL;
+  return EncodeDocument(*document, root, content.size(), text.size(), stream, nullptr, after);
+}
+
 HRESULT CWbxmlConverter::XmlToWbxml(BSTR xml, VARIANT* out) {
   if (m_pTagTable == nullptr) return E_FAIL;
-  const OleStringView text = ViewOf(xml);
   ByteString stream;
-  if (DomContentStream* const reader = m_pDocument == nullptr ? nullptr : m_pDocument->ContentStream()) {
-    const HRESULT hr = StreamToWbxml(*reader, text, stream);
-    if (hr != S_OK) return hr;
-    return StoreByteString(stream, out);
-  }
-  OleString content;
-  DomDocument* document = PrepareDocument(text, &content);
-  if (document == nullptr) return E_FAIL;
-  // Nothing reads the tree after its encode: it goes as it is written, and
-  // what is left of it before the stream is copied out.
-  const HRESULT hr = EncodeDocument(*document, StreamRoot::kDocumentElement, content.size(), text.size(), stream,
-                                    nullptr, AfterEncode::kReleaseTree);
+  // Nothing reads the tree after its encode: it goes as it is written.
+  const HRESULT hr =
+      EncodeText(ViewOf(xml), StreamRoot::kDocumentElement, DataCut::kAllowed, AfterEncode::kReleaseTree, stream);
   if (FAILED(hr)) return hr;
-  document->Unload();
   return StoreByteString(stream, out);
 }
 
-// XmlToWbxml's stream without a tree: the writer told by the parser,
-// unknown names recorded only once the text has loaded. A failure of the cut
-// or the load is E_FAIL, as PrepareDocument makes it; what the writer throws
-// leaves as it would leave EncodeDocument.
-HRESULT CWbxmlConverter::StreamToWbxml(DomContentStream& reader, OleStringView xml, ByteString& stream) {
+bool CWbxmlConverter::StreamDocument(OleStringView xml, DataCut cut, const SinkForCut& sinkFor) {
+  DomContentStream* const reader = m_pDocument == nullptr ? nullptr : m_pDocument->ContentStream();
+  if (reader == nullptr) return false;
   OleString joined;
   std::optional<TextToLoad> load;
   try {
-    load = LoadText(xml, true, joined);
+    load = LoadText(xml, cut == DataCut::kAllowed, joined);
   } catch (...) {
-    return E_FAIL;
+    return false;
   }
-  if (!load) return E_FAIL;
-  // Only the cut content's length counts.
-  const std::size_t cut = load->content ? load->content->size() : 0;
-  if (cut > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return E_FAIL;
-  const auto n = static_cast<std::int32_t>(cut);
+  if (!load) return false;
+  DomContentSink* const sink = sinkFor(load->content ? load->content->size() : 0);
+  return sink != nullptr && reader->Stream(load->text, *sink);
+}
+
+// EncodeText's stream without a tree: the writer told by the parser,
+// unknown names recorded only once the text has loaded. A failure of the cut
+// or the load is E_FAIL, as PrepareDocument makes it; what the writer throws
+// leaves as it would leave EncodeDocument.
+HRESULT CWbxmlConverter::StreamToWbxml(OleStringView xml, DataCut cut, ByteString& stream) {
+  std::optional<WbxmlBodyWriter> writer;
   try {
-    stream.assign(reinterpret_cast<const char*>(wbxml::kHeader), wbxml::kHeaderSize);
-    try {
-      // The body is rarely longer than the text; without the room it grows.
-      stream.reserve(wbxml::kHeaderSize + std::max(xml.size(), PlaceholderRoom(n)));
-    } catch (const std::bad_alloc&) {
-    }
-    WbxmlBodyWriter writer(*m_pTagTable, n, stream, WbxmlBodyWriter::UnknownNames::kRecordOnCommit);
-    if (!reader.Stream(load->text, writer)) return E_FAIL;
-    writer.Commit();
+    const bool streamed = StreamDocument(xml, cut, [&](std::size_t cutLength) -> DomContentSink* {
+      if (cutLength > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return nullptr;
+      const auto n = static_cast<std::int32_t>(cutLength);
+      stream.assign(reinterpret_cast<const char*>(wbxml::kHeader), wbxml::kHeaderSize);
+      try {
+        // The body is rarely longer than the text; without the room it grows.
+        stream.reserve(wbxml::kHeaderSize + std::max(xml.size(), PlaceholderRoom(n)));
+      } catch (const std::bad_alloc&) {
+      }
+      return &writer.emplace(*m_pTagTable, n, stream, WbxmlBodyWriter::UnknownNames::kRecordOnCommit);
+    });
+    if (!streamed) return E_FAIL;
+    writer->Commit();
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
   }

@@ -12,12 +12,24 @@
 
 namespace kestrune::xml {
 
+// Where a buffer sends its text when it fills, so that it stays small.
+class TextDrain {
+ public:
+  // Takes a leading part of text, all of it when last; returns the bytes taken.
+  virtual std::size_t Take(std::string_view text, bool last) = 0;
+
+ protected:
+  ~TextDrain() = default;
+};
+
 // A buffer written through a Cursor that a scan keeps in locals: each item
 // asks for its room once (Reserve), then writes with plain stores.
 class TextBuffer {
  public:
   // A short tag goes in with one copy of this many bytes.
   static constexpr std::size_t kShortCopy = 32;
+  // The room a drained buffer needs: its text leaves it while in the cache.
+  static constexpr std::size_t kDrainedRoom = std::size_t{256} << 10;
 
   struct Cursor {
     char* at;
@@ -27,17 +39,26 @@ class TextBuffer {
   TextBuffer() = default;
   explicit TextBuffer(std::size_t expected) { Restart(expected); }
 
-  // Empties the text, with room for at least expected bytes.
-  void Restart(std::size_t expected) {
+  // Empties the text, with room for at least expected bytes. With a drain,
+  // the text goes there whenever the room runs short, and Finish sends the
+  // rest: the buffer then grows only for an item longer than its room.
+  void Restart(std::size_t expected, TextDrain* drain = nullptr) {
     m_size = 0;
+    m_drain = drain;
     if (m_capacity < expected) Allocate(expected);
   }
 
-  // Frees the storage when it is over kKeepFloor bytes and more than
-  // kKeepFactor times the text now held, so that a buffer kept from call to
-  // call stays within a few times what the last call needed.
+  // Sends what the drain has not taken.
+  void Finish() {
+    if (m_drain == nullptr) return;
+    m_size -= m_drain->Take(View(), true);
+  }
+
+  // Ends a run: forgets the drain, and frees the storage when it is over
+  // kKeepLimit bytes, so that a buffer kept from call to call stays small.
   void KeepBounded() {
-    if (m_capacity > kKeepFloor && m_capacity / kKeepFactor > m_size) {
+    m_drain = nullptr;
+    if (m_capacity > kKeepLimit) {
       m_data.reset();
       m_capacity = 0;
       m_size = 0;
@@ -63,8 +84,8 @@ class TextBuffer {
   }
 
  private:
-  static constexpr std::size_t kKeepFactor = 4;
-  static constexpr std::size_t kKeepFloor = std::size_t{1} << 20;
+  // The most storage kept between runs.
+  static constexpr std::size_t kKeepLimit = kDrainedRoom;
 
   // The old storage goes first, so that the two are never held at once.
   void Allocate(std::size_t capacity) {
@@ -76,6 +97,14 @@ class TextBuffer {
 
   void Grow(Cursor& cursor, std::size_t count) {
     Close(cursor);
+    if (m_drain != nullptr && m_size != 0) {
+      const std::size_t taken = m_drain->Take(View(), false);
+      std::memmove(m_data.get(), m_data.get() + taken, m_size - taken);
+      m_size -= taken;
+      cursor = Open();
+      if (static_cast<std::size_t>(cursor.limit - cursor.at) >= count) return;
+      Close(cursor);
+    }
     const std::size_t capacity = std::max(m_capacity * 2, m_size + count);
     std::unique_ptr<char[]> data(new char[capacity]);
     if (m_size != 0) std::memcpy(data.get(), m_data.get(), m_size);
@@ -87,6 +116,7 @@ class TextBuffer {
   std::unique_ptr<char[]> m_data;
   std::size_t m_size = 0;
   std::size_t m_capacity = 0;
+  TextDrain* m_drain = nullptr;
 };
 
 // A tag's text, kept so that a short one is appended with one fixed copy.

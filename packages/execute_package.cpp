@@ -3,13 +3,13 @@
 namespace kestrune {
 
 using packages::BuildPackage;
-using packages::DataSection;
+using packages::DataCut;
 using packages::JoinText;
 
 HRESULT CWbxmlConverter::BuildExecutePackage(BSTR bstrXml, VARIANT* pvarWbxml) {
   return CatchingEveryException([&] {
     const OleString text = JoinText({OLESTR("<Vornal><Execute>"), ViewOf(bstrXml), OLESTR("</Execute></Vornal>")});
-    return BuildPackage(*this, text, DataSection::kCut, pvarWbxml);
+    return BuildPackage(*this, text, DataCut::kAllowed, pvarWbxml);
   });
 }
 
@@ -18,7 +18,7 @@ HRESULT CWbxmlConverter::BuildGetStatusPackage(ULONG dwID, VARIANT* pvarWbxml) {
     const OleString id = packages::IdFragment(dwID);
     const OleStringView selector = dwID == 0 ? OleStringView(OLESTR("<All/>")) : OleStringView(id);
     const OleString text = JoinText({OLESTR("<Vornal><GetStatus>"), selector, OLESTR("</GetStatus></Vornal>")});
-    return BuildPackage(*this, text, DataSection::kKept, pvarWbxml);
+    return BuildPackage(*this, text, DataCut::kRefused, pvarWbxml);
   });
 }
 

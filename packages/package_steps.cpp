@@ -28,13 +28,10 @@ OleString JoinText(std::initializer_list<OleStringView> pieces) {
   }
 }
 
-HRESULT BuildPackage(CWbxmlConverter& engine, OleStringView text, DataSection dataSection, VARIANT* out) {
-  OleString content;
-  DomDocument* document = engine.PrepareDocument(text, dataSection == DataSection::kCut ? &content : nullptr);
-  if (document == nullptr) return E_FAIL;
+HRESULT BuildPackage(CWbxmlConverter& engine, OleStringView text, DataCut cut, VARIANT* out) {
   ByteString package;
-  const HRESULT hr = engine.EncodeDocument(*document, CWbxmlConverter::StreamRoot::kFirstChild, content.size(),
-                                           text.size(), package);
+  const HRESULT hr = engine.EncodeText(text, CWbxmlConverter::StreamRoot::kFirstChild, cut,
+                                       CWbxmlConverter::AfterEncode::kKeepTree, package);
   if (FAILED(hr)) return hr;
   return StoreByteString(package, out, engine.StoreByteArray());
 }

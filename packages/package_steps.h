@@ -1,6 +1,6 @@
 // The pieces every request builder shares: the ID fragment, the document
 // text, and the package steps P1 (load), P2 (root), P3 (encode), P4 (store);
-// P2 and P3 are the engine's EncodeDocument, P4 its StoreByteString.
+// P1 to P3 are the engine's EncodeText, P4 its StoreByteString.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +19,13 @@ OleString IdFragment(ULONG id);
 // cannot be allocated.
 OleString JoinText(std::initializer_list<OleStringView> pieces);
 
-// Whether P1 cuts the content of a Data section out of the text; the cut
-// content's length is then the data length of P3.
-enum class DataSection { kCut, kKept };
+// Whether P1 cuts the content of a Data section out of the text (a text
+// with one fails otherwise); the cut content's length is then the data
+// length of P3.
+using DataCut = CWbxmlConverter::DataCut;
 
 // P1 to P4 for a document text. The builders' success is S_FALSE.
-HRESULT BuildPackage(CWbxmlConverter& engine, OleStringView text, DataSection dataSection, VARIANT* out);
+HRESULT BuildPackage(CWbxmlConverter& engine, OleStringView text, DataCut cut, VARIANT* out);
 
 
 }  // namespace kestrune::packages

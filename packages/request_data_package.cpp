@@ -6,7 +6,7 @@ HRESULT CWbxmlConverter::BuildRequestDataPackage(BSTR bstrXml, ULONG dwID, VARIA
   const OleString text =
       packages::JoinText({OLESTR("<Vornal><Execute>"), packages::IdFragment(dwID), OLESTR("<RequestData>"),
                           ViewOf(bstrXml), OLESTR("</RequestData></Execute></Vornal>")});
-  return packages::BuildPackage(*this, text, packages::DataSection::kKept, pvarWbxml);
+  return packages::BuildPackage(*this, text, packages::DataCut::kRefused, pvarWbxml);
 }
 
 }  // namespace kestrune

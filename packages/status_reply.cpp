@@ -1,3 +1,4 @@
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -5,6 +6,7 @@
 
 #include "packages/decimal_text.h"
 #include "packages/package_steps.h"
+#include "packages/reply_events.h"
 #include "platform/automation_holders.h"
 
 namespace kestrune {
@@ -26,18 +28,9 @@ HRESULT ChooseChild(DomNode& task, OleString& name) {
   return S_FALSE;
 }
 
-void StoreDecimal(DomNode& node, ULONG* out) {
-  const std::int32_t value = packages::ReadDecimal(node.Text());
+void StoreDecimal(OleStringView text, ULONG* out) {
+  const std::int32_t value = packages::ReadDecimal(text);
   *Required(out) = static_cast<ULONG>(value);
-}
-
-// The reply node of a decoded reply, loaded as LoadReply loads it; null
-// when the text does not load.
-DomNodePtr LoadReplyText(CWbxmlConverter& engine, OleStringView xml) {
-  OleString content;
-  DomDocument* document = engine.PrepareDocument(xml, &content);
-  if (document == nullptr) return nullptr;
-  return document->FirstChild();
 }
 
 // What ReadTaskStatus reads from the reply node; *stored tells, when given,
@@ -55,7 +48,7 @@ HRESULT ReadProgress(DomNode& reply, ULONG* value, bool* stored = nullptr) {
   const HRESULT hr = reply.SelectSingleNode(path, progress);
   if (FAILED(hr)) return E_FAIL;
   if (progress == nullptr) return S_OK;
-  StoreDecimal(*progress, value);
+  StoreDecimal(progress->Text(), value);
   if (stored != nullptr) *stored = true;
   return S_OK;
 }
@@ -66,8 +59,66 @@ HRESULT ReadId(DomNode& reply, ULONG* id) {
   const HRESULT hr = reply.SelectSingleNode(kTaskIdPath, idNode);
   if (FAILED(hr)) return hr;
   if (idNode == nullptr) return E_FAIL;
-  StoreDecimal(*idNode, id);
+  StoreDecimal(idNode->Text(), id);
   return S_OK;
+}
+
+// A decoded reply loaded for the reads: its tree's reply node, or, where the
+// document streams, what its parser's events gave, with no tree.
+class LoadedReply {
+ public:
+  explicit LoadedReply(DomNodePtr node) : m_node(std::move(node)) {}
+  explicit LoadedReply(packages::ReplyFacts facts) : m_facts(std::move(facts)) {}
+
+  // What ReadTaskStatus reads; *stored tells, when given, whether a value was stored.
+  HRESULT Progress(ULONG* value, bool* stored = nullptr) {
+    if (m_node != nullptr) return ReadProgress(*m_node, value, stored);
+    if (!m_facts.hasTask) return E_FAIL;
+    if (!m_facts.progress) return S_OK;
+    StoreDecimal(*m_facts.progress, value);
+    if (stored != nullptr) *stored = true;
+    return S_OK;
+  }
+  // What ReadTaskId reads.
+  HRESULT Id(ULONG* id) {
+    if (m_node != nullptr) return ReadId(*m_node, id);
+    if (!m_facts.id) return E_FAIL;
+    StoreDecimal(*m_facts.id, id);
+    return S_OK;
+  }
+
+ private:
+  DomNodePtr m_node;
+  packages::ReplyFacts m_facts;
+};
+
+// A decoded reply, loaded as PrepareDocument loads it (or read from the
+// events of that load); none when the text does not load.
+std::optional<LoadedReply> LoadReplyText(CWbxmlConverter& engine, OleStringView xml) {
+  if (engine.DocumentStreams()) {
+    try {
+      packages::ReplyFactsSink sink;
+      const bool loaded = engine.StreamDocument(xml, CWbxmlConverter::DataCut::kAllowed,
+                                                [&sink](std::size_t) -> DomContentSink* { return &sink; });
+      if (!loaded) return std::nullopt;
+      return LoadedReply(sink.Facts());
+    } catch (const std::bad_alloc&) {
+      ThrowOutOfMemory();
+    }
+  }
+  OleString content;
+  DomDocument* document = engine.PrepareDocument(xml, &content);
+  if (document == nullptr) return std::nullopt;
+  DomNodePtr reply = document->FirstChild();
+  if (reply == nullptr) return std::nullopt;
+  return LoadedReply(std::move(reply));
+}
+
+// The reply decoded and loaded; none when either fails.
+std::optional<LoadedReply> LoadReplyBytes(CWbxmlConverter& engine, const BYTE* bytes, std::int32_t count) {
+  UniqueBstr xml;
+  if (FAILED(engine.WbxmlToXml(bytes, count, nullptr, xml.Out()))) return std::nullopt;
+  return LoadReplyText(engine, xml.View());
 }
 
 }  // namespace
@@ -75,19 +126,23 @@ HRESULT ReadId(DomNode& reply, ULONG* id) {
 DomNodePtr CWbxmlConverter::LoadReply(const BYTE* bytes, std::int32_t count) {
   UniqueBstr xml;
   if (FAILED(WbxmlToXml(bytes, count, nullptr, xml.Out()))) return nullptr;
-  return LoadReplyText(*this, xml.View());
+  OleString content;
+  DomDocument* document = PrepareDocument(xml.View(), &content);
+  return document == nullptr ? nullptr : document->FirstChild();
 }
 
 HRESULT CWbxmlConverter::ReadTaskStatus(const BYTE* bytes, std::int32_t count, ULONG* value) {
-  DomNodePtr reply = LoadReply(bytes, count);
-  if (reply == nullptr) return E_FAIL;
-  return ReadProgress(*reply, value);
+  const ScopedUnload unload(Document());
+  std::optional<LoadedReply> reply = LoadReplyBytes(*this, bytes, count);
+  if (!reply) return E_FAIL;
+  return reply->Progress(value);
 }
 
 HRESULT CWbxmlConverter::ReadTaskId(const BYTE* bytes, std::int32_t count, ULONG* id) {
-  DomNodePtr reply = LoadReply(bytes, count);
-  if (reply == nullptr) return E_FAIL;
-  return ReadId(*reply, id);
+  const ScopedUnload unload(Document());
+  std::optional<LoadedReply> reply = LoadReplyBytes(*this, bytes, count);
+  if (!reply) return E_FAIL;
+  return reply->Id(id);
 }
 
 HRESULT CWbxmlConverter::ExtractData(const BYTE* bytes, std::int32_t count, VARIANT* data) {
@@ -108,6 +163,7 @@ HRESULT CWbxmlConverter::ExtractData(const BYTE* bytes, std::int32_t count, VARI
 HRESULT CWbxmlConverter::ReadStatusReply(const BYTE* bytes, std::int32_t count, ULONG* id, ULONG* value, BSTR* xml,
                                          VARIANT* data, bool* progressRead) {
   ULONG& progress = *Required(value);
+  const ScopedUnload unload(Document());
   const std::vector<std::string> openBefore = m_openElements;
   UniqueBstr text;
   std::optional<ScopedVariant> payload(std::in_place);
@@ -115,13 +171,13 @@ HRESULT CWbxmlConverter::ReadStatusReply(const BYTE* bytes, std::int32_t count, 
   if (FAILED(WbxmlToXml(bytes, count, payload->Get(), text.Out()))) return E_FAIL;
   const bool sameStack = m_openElements == openBefore;
   if (!sameStack) payload.reset();
-  DomNodePtr reply = LoadReplyText(*this, text.View());
+  std::optional<LoadedReply> reply = LoadReplyText(*this, text.View());
   if (!sameStack) text.Reset();
-  if (reply == nullptr) return E_FAIL;
-  HRESULT hr = ReadProgress(*reply, &progress, progressRead);
+  if (!reply) return E_FAIL;
+  HRESULT hr = reply->Progress(&progress, progressRead);
   if (FAILED(hr)) return hr;
   if (sameStack) {
-    hr = ReadId(*reply, Required(id));
+    hr = reply->Id(Required(id));
     if (FAILED(hr)) return hr;
     BSTR& textOut = *Required(xml);
     textOut = text.Release();

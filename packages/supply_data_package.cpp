@@ -69,6 +69,7 @@ HRESULT EncodePackage(CWbxmlConverter& engine, OleStringView xml, ULONG dwID, bo
                       std::int32_t chunkSize, ByteString& package, std::size_t& chunkAt, std::size_t& placeholders) {
   const OleString text = packages::JoinText({OLESTR("<Vornal><Execute>"), packages::IdFragment(dwID),
                                              OLESTR("<SupplyData>"), xml, OLESTR("</SupplyData></Execute></Vornal>")});
+  const ScopedUnload unload(engine.Document());
   DomDocument* document = engine.PrepareDocument(text, nullptr);
   if (document == nullptr) return E_FAIL;
   HRESULT hr = AddDataElements(*document, split);

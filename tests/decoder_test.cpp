@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dom_backends/platform_dom_document.h"
+#include "engine/utf8.h"
 #include "engine/wbxml_converter.h"
 #include "engine/wbxml_framing.h"
 #include "platform/errors.h"
@@ -518,6 +519,24 @@ TEST(DecoderKept, SmallRunsAfterHugeOnes) {
     EXPECT_EQ(Decode(engine, small).text, OLESTR("<Value>a&amp;</Value>"));
     EXPECT_EQ(Decode(engine, hugePayload).text, OLESTR("<Data></Data>"));
     EXPECT_EQ(Decode(engine, small).text, OLESTR("<Value>a&amp;</Value>"));
+  }
+}
+
+// Texts far longer than the decoder's UTF-8 buffer leave it in pieces: a
+// sequence cut at a piece's end, complete or not, gives what the whole text
+// gives, at every offset against the pieces' edges.
+TEST(DecoderKept, LongTextsConvertAsOneAcrossTheBuffersPieces) {
+  CWbxmlConverter engine(CreatePlatformDomDocument);
+  // No byte to escape: the text is copied in whole blocks, whose edges fall
+  // at every offset of the pattern.
+  const ByteString pattern = "a\xE2\x82\xAC\xF0\x9F\x98\x80\xE2\x82" "b\xC3\xA9\xED\xA0\x80\xF0\x9F\x98" "c\xC3";
+  for (std::size_t shift = 0; shift < 4; ++shift) {
+    SCOPED_TRACE(shift);
+    ByteString text(shift, 'z');
+    while (text.size() < 900'000) text += pattern;
+    const std::string escaped =
+        CWbxmlConverter::EscapeXmlText(Data(text), 0, static_cast<std::int32_t>(text.size()));
+    EXPECT_EQ(Decode(engine, ValueStream(text)).text, FromUtf8("<Value>" + escaped + "</Value>"));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/automation.h"
+#include "platform/large_block.h"
 
 namespace {
 
@@ -13,12 +14,14 @@ constexpr std::size_t kPrefix = sizeof(std::uint32_t);
 // The block that holds bstr's prefix.
 unsigned char* BlockOf(BSTR bstr) { return reinterpret_cast<unsigned char*>(bstr) - kPrefix; }
 
+// The byte length, the prefix and the NUL must fit in 32 bits (the limit
+// oleaut32 applies too).
+bool FitsBstr(UINT ui) { return ui < (UINT32_MAX - sizeof(OLECHAR) - kPrefix) / sizeof(OLECHAR); }
+
 }  // namespace
 
 BSTR SysAllocStringLen(const OLECHAR* strIn, UINT ui) {
-  // The byte length, the prefix and the NUL must fit in 32 bits (the limit
-  // oleaut32 applies too).
-  if (ui >= (UINT32_MAX - sizeof(OLECHAR) - kPrefix) / sizeof(OLECHAR)) return nullptr;
+  if (!FitsBstr(ui)) return nullptr;
   const std::uint32_t bytes = ui * static_cast<std::uint32_t>(sizeof(OLECHAR));
   auto* block = static_cast<unsigned char*>(CoTaskMemAlloc(kPrefix + bytes + sizeof(OLECHAR)));
   if (block == nullptr) return nullptr;
@@ -52,3 +55,21 @@ UINT SysStringLen(BSTR bstr) { return SysStringByteLen(bstr) / static_cast<UINT>
 void SysFreeString(BSTR bstr) {
   if (bstr != nullptr) CoTaskMemFree(BlockOf(bstr));
 }
+
+namespace kestrune::platform {
+
+// The task allocator's realloc moves a large block's pages, not its bytes.
+bool ResizeBstr(BSTR& text, UINT length) noexcept {
+  if (!FitsBstr(length)) return false;
+  const std::uint32_t bytes = length * static_cast<std::uint32_t>(sizeof(OLECHAR));
+  auto* block = static_cast<unsigned char*>(
+      text == nullptr ? CoTaskMemAlloc(kPrefix + bytes + sizeof(OLECHAR))
+                      : CoTaskMemRealloc(BlockOf(text), kPrefix + bytes + sizeof(OLECHAR)));
+  if (block == nullptr) return false;
+  std::memcpy(block, &bytes, kPrefix);
+  text = reinterpret_cast<BSTR>(block + kPrefix);
+  text[length] = 0;
+  return true;
+}
+
+}  // namespace kestrune::platform

@@ -4,9 +4,11 @@
 // descriptor (FADF_HAVEVARTYPE).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/automation.h"
+#include "platform/large_block.h"
 
 namespace {
 
@@ -78,9 +80,17 @@ void FreeBstrCells(SAFEARRAY* psa, std::uint64_t first, std::uint64_t end) {
   }
 }
 
+// A large block comes zeroed from fresh pages, which calloc does not write
+// again: the array's bytes are then touched once, by whoever fills them.
 void* AllocZeroed(std::uint64_t bytes) {
+  const auto size = static_cast<std::size_t>(bytes);
+  if (size >= kestrune::platform::kLargeBlock) {
+    void* block = std::calloc(1, size);
+    kestrune::platform::PreferHugePages(block, size);
+    return block;
+  }
   void* block = CoTaskMemAlloc(static_cast<SIZE_T>(bytes));
-  if (block != nullptr) std::memset(block, 0, static_cast<std::size_t>(bytes));
+  if (block != nullptr) std::memset(block, 0, size);
   return block;
 }
 
