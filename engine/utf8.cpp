@@ -218,6 +218,25 @@ std::size_t ConvertUtf8ToUtf16(std::string_view utf8, OLECHAR* out, bool* replac
   return static_cast<std::size_t>(out - begin);
 }
 
+bool IsWellFormedUtf8(std::string_view utf8) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
+  std::size_t i = 0;
+  while (i < size) {
+    if (bytes[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    const Sequence sequence = SequenceOf(bytes[i]);
+    if (sequence.length == 0 || size - i < static_cast<std::size_t>(sequence.length)) return false;
+    for (int k = 1; k < sequence.length; ++k) {
+      if (!sequence.Fits(k, bytes[i + static_cast<std::size_t>(k)])) return false;
+    }
+    i += static_cast<std::size_t>(sequence.length);
+  }
+  return true;
+}
+
 std::size_t WholeUtf8Prefix(std::string_view utf8) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t size = utf8.size();

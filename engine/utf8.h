@@ -45,6 +45,10 @@ std::size_t ConvertUtf8ToUtf16(std::string_view utf8, OLECHAR* out, bool* replac
 // throws CAtlException(E_OUTOFMEMORY).
 UniqueBstr AllocateUtf16(std::string_view utf8, bool* replaced = nullptr);
 
+// True when utf8 holds no invalid subsequence, so that converting it
+// replaces nothing.
+bool IsWellFormedUtf8(std::string_view utf8);
+
 // utf8's length without a sequence at its end that bytes after it could
 // complete: converting that part and then the rest with what follows gives
 // what converting the whole text at once gives.

@@ -40,6 +40,13 @@ TEST_P(Utf8ToUtf16, ConvertsWithReplacements) {
   EXPECT_EQ(FromUtf8(Hex(GetParam().utf8)), OleString(GetParam().utf16));
 }
 
+// The check and the conversion agree on what is invalid.
+TEST_P(Utf8ToUtf16, IsWellFormedWhenNothingIsReplaced) {
+  bool replaced = false;
+  AllocateUtf16(Hex(GetParam().utf8), &replaced);
+  EXPECT_EQ(IsWellFormedUtf8(Hex(GetParam().utf8)), !replaced);
+}
+
 // Every offset after a run of ASCII, so the word-at-a-time path hands over
 // to the sequence decoder at each position of a word.
 TEST_P(Utf8ToUtf16, ConvertsTheSameAfterAnyAsciiRun) {

@@ -4,6 +4,7 @@
 #include "bindings/c/arguments.h"
 #include "bindings/c/results_out.h"
 #include "bindings/c/session.h"
+#include "engine/utf8.h"
 
 using kestrune::CWbxmlConverter;
 using kestrune::ScopedVariant;
@@ -53,8 +54,14 @@ kestrune_result kestrune_decode(kestrune_session* session, const uint8_t* wbxml,
     size_t size = 0;
     outcome = InTurn(s, [&](CWbxmlConverter& engine) {
       const HRESULT hr = engine.WbxmlToUtf8(wbxml, count, nullptr, [&](std::string_view utf8) {
-        text = CopyText(utf8);
-        size = utf8.size();
+        // A stream's texts are its own bytes: where they are not UTF-8, the
+        // text is ConvertToXML's, with U+FFFD in their place.
+        const bool wellFormed = kestrune::IsWellFormedUtf8(utf8);
+        const kestrune::ByteString replaced =
+            wellFormed ? kestrune::ByteString() : kestrune::ToUtf8(kestrune::AllocateUtf16(utf8).View());
+        const std::string_view given = wellFormed ? utf8 : std::string_view(replaced);
+        text = CopyText(given);
+        size = given.size();
       });
       return Explain(hr, kBytesDoNotDecode);
     });

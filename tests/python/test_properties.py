@@ -1,6 +1,6 @@
 """decode(encode(x)) gives x back for documents within the code page."""
 
-from hypothesis import given, settings
+from hypothesis import example, given, settings
 from hypothesis import strategies as st
 
 import kestrune
@@ -54,6 +54,7 @@ def test_decode_of_encode_gives_the_document_back(document):
 
 @settings(max_examples=200, deadline=None)
 @given(st.binary(max_size=64))
+@example(b"\xc3\x01\x80")  # a text that is not UTF-8
 def test_any_bytes_decode_or_raise_wbxml_error(data):
     try:
         text = kestrune.decode(kestrune.encode("<Vornal/>")[:5] + data)
