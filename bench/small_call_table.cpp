@@ -30,7 +30,8 @@ bool PrintSmallCallTable(std::FILE* out, const char* side, const SecondsOf& seco
     std::snprintf(detail, sizeof detail, "%.3f us per call", *seconds / kSmallCalls * 1e6);
     const std::optional<double> parse = row.parse.empty() ? std::nullopt : secondsOf(row.parse);
     if (!parse) {
-      std::fprintf(out, "%-52s %10s %12s  info  (%s)\n", row.call.c_str(), "-", "-", detail);
+      std::fprintf(out, "%-52s %10.3f %12s  info  (%s)\n", (row.call + " us per call, " + side).c_str(),
+                   *seconds / kSmallCalls * 1e6, "-", detail);
       continue;
     }
     const std::string label = row.call + " / bare parse, " + side;

@@ -1,13 +1,12 @@
 # What is installed besides the library and the headers: the kestrune tool,
 # and on Linux the CMake package and the pkg-config file.
 
-if(TARGET kestrune)
+# On Windows installer/ installs the tool stripped.
+if(TARGET kestrune AND NOT WIN32)
   install(TARGETS kestrune RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
-  if(NOT WIN32)
-    # The installed tool finds the installed library, wherever the tree is.
-    file(RELATIVE_PATH bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
-    set_target_properties(kestrune PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
-  endif()
+  # The installed tool finds the installed library, wherever the tree is.
+  file(RELATIVE_PATH bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
+  set_target_properties(kestrune PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
 endif()
 
 if(WIN32)

@@ -232,17 +232,14 @@ class Utf16Text final : public xml::TextDrain {
     return whole;
   }
 
-  // The text, of its exact length. A large block shrinks in place; a
-  // smaller one is copied, while in the cache, to a block of that length, so
-  // that the allocator meets the same sizes call after call and gives back
-  // the blocks it has warm (a block shrunk in place would lower its bound
-  // for mapping fresh pages below the next call's first size).
+  // The text, of its exact length (see platform::FitBstr).
   UniqueBstr Release() {
     if (m_length == m_capacity) return std::move(m_text);
-    if (m_capacity * sizeof(OLECHAR) < platform::kLargeBlock) {
-      return UniqueBstr::Copy(OleStringView(m_text.Get(), m_length));
-    }
-    Resize(m_length);
+    BSTR text = m_text.Release();
+    const bool fitted = platform::FitBstr(text, static_cast<UINT>(m_length));
+    m_text.Reset(text);
+    if (!fitted) ThrowOutOfMemory();
+    m_capacity = m_length;
     return std::move(m_text);
   }
 

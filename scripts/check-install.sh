@@ -186,44 +186,70 @@ check_tool "$root/usr" "$version"
 check_consumer "$root/usr" "$multiarch" "the packages" PKG_CONFIG_LIBDIR="$root/usr/$multiarch/pkgconfig" PKG_CONFIG_SYSROOT_DIR="$root"
 check_python "$root/usr" "$multiarch"
 
-# Windows: the SDK folder, its .zip, and a client compiled against it alone.
-windows=$scratch/windows
-cmake --install build/windows --prefix "$windows" >/dev/null
-expected="bin/kestrune.exe bin/Kestrune64.dll include/kestrune.h include/kestrune_i.c include/kestrune/kestrune_c.h
-lib/libKestrune64.dll.a lib/kestrune.tlb share/kestrune/kestrune.idl"
-[ "$(list_tree "$windows" | xargs)" = "$(echo $expected | tr ' ' '\n' | LC_ALL=C sort | xargs)" ] ||
-  fail "the Windows install tree holds $(list_tree "$windows" | xargs), not $expected"
-resources=$(x86_64-w64-mingw32-windres -i "$windows/bin/Kestrune64.dll" -O rc)
-grep -qF "FILEVERSION ${version//./, }, 0" <<<"$resources" && grep -qF "\"FileVersion\", \"$version.0\"" <<<"$resources" ||
-  fail "Kestrune64.dll's version resource does not name $version"
-cpack --config build/windows/CPackConfig.cmake -B "$scratch/zip" >/dev/null
-top=Kestrune64-$version-win64
-[ "$(unzip -Z1 "$scratch/zip/$top.zip" | grep -v '/$' | sed "s|^$top/||" | LC_ALL=C sort)" = "$(list_tree "$windows")" ] ||
-  fail "$top.zip does not hold the Windows install tree"
-cp examples/readme_snippet.cpp "$scratch/"
-x86_64-w64-mingw32-gcc -c "$windows/include/kestrune_i.c" -o "$scratch/kestrune_i.o"
-x86_64-w64-mingw32-g++ -std=c++17 -I"$windows/include" "$scratch/readme_snippet.cpp" "$scratch/kestrune_i.o" \
-  -o "$scratch/readme_snippet.exe" -lole32 -loleaut32
-# The C API's test compiled as C99 against the SDK folder alone.
-cp tests/c_api/c_api_test.c "$scratch/"
-x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -pedantic -Werror -I"$windows/include" "$scratch/c_api_test.c" \
-  -o "$scratch/c_api_test.exe" -L"$windows/lib" -lKestrune64
+# Windows: the SDK folder, its .zip, the MSI, and a client compiled against
+# the SDK alone; for 64- and 32-bit Windows.
+check_windows() {
+  local build=$1 bits=$2 cross=$3 msi_architecture=$4
+  local windows=$scratch/windows$bits dll=Kestrune$bits.dll binary file
+  cmake --install "$build" --prefix "$windows" >/dev/null
+  local expected="bin/kestrune.exe bin/$dll bin/Kestrune$bits.sxs.manifest debug/kestrune.exe.debug
+debug/$dll.debug include/kestrune.h include/kestrune_i.c include/kestrune/kestrune_c.h lib/lib$dll.a
+lib/kestrune.tlb share/kestrune/kestrune.idl"
+  [ "$(list_tree "$windows" | xargs)" = "$(echo $expected | tr ' ' '\n' | LC_ALL=C sort | xargs)" ] ||
+    fail "the Windows install tree holds $(list_tree "$windows" | xargs), not $expected"
+  local resources
+  resources=$("$cross-windres" -i "$windows/bin/$dll" -O rc)
+  grep -qF "FILEVERSION ${version//./, }, 0" <<<"$resources" && grep -qF "\"FileVersion\", \"$version.0\"" <<<"$resources" ||
+    fail "$dll's version resource does not name $version"
+  # Each binary stripped, linked to its debug information, which debug/ holds.
+  for binary in "$dll" kestrune.exe; do
+    ! "$cross-objdump" -h "$windows/bin/$binary" | grep -q '\.debug_' || fail "bin/$binary is not stripped"
+    "$cross-objcopy" --dump-section .gnu_debuglink="$scratch/link" "$windows/bin/$binary" "$scratch/copy" ||
+      fail "bin/$binary has no debug link"
+    [ "$(head -c $((${#binary} + 6)) "$scratch/link")" = "$binary.debug" ] || fail "bin/$binary links to no $binary.debug"
+    "$cross-objdump" -h "$windows/debug/$binary.debug" | grep -q '\.debug_info' ||
+      fail "debug/$binary.debug holds no debug information"
+  done
+  cpack --config "$build/CPackConfig.cmake" -B "$scratch/zip$bits" >/dev/null
+  local top=Kestrune64-$version-win$bits
+  [ "$(unzip -Z1 "$scratch/zip$bits/$top.zip" | grep -v '/$' | sed "s|^$top/||" | LC_ALL=C sort)" = "$(list_tree "$windows")" ] ||
+    fail "$top.zip does not hold the Windows install tree"
+  # The MSI installs the SDK's very files (msiextract puts them in a
+  # folder named after the MSI's Program Files folder).
+  msiextract -C "$scratch/msi$bits" "$build/installer/Kestrune64-$version-$msi_architecture.msi" >/dev/null
+  for file in "bin/$dll" bin/kestrune.exe lib/kestrune.tlb; do
+    cmp -s "$windows/$file" "$(find "$scratch/msi$bits" -name "$(basename "$file")")" ||
+      fail "the $msi_architecture MSI's $(basename "$file") is not the SDK's"
+  done
+  cp examples/readme_snippet.cpp "$scratch/"
+  "$cross-gcc" -c "$windows/include/kestrune_i.c" -o "$scratch/kestrune_i.o"
+  "$cross-g++" -std=c++17 -I"$windows/include" "$scratch/readme_snippet.cpp" "$scratch/kestrune_i.o" \
+    -o "$scratch/readme_snippet.exe" -lole32 -loleaut32
+  # The C API's test compiled as C99 against the SDK folder alone.
+  cp tests/c_api/c_api_test.c "$scratch/"
+  "$cross-gcc" -std=c99 -Wall -Wextra -pedantic -Werror -I"$windows/include" "$scratch/c_api_test.c" \
+    -o "$scratch/c_api_test.exe" -L"$windows/lib" -lKestrune$bits
 
-# Windows: the C consumer compiled against the SDK folder alone, run under
-# Wine with the SDK's DLL registered in the Windows build's prefix.
-c_consumer=$scratch/consumer-c-win
-mkdir -p "$c_consumer"
-cp tests/consumer/consumer.c tests/consumer/consumer_win.c tests/consumer/consumer_case.h tests/consumer/consumer_module.h "$c_consumer/"
-x86_64-w64-mingw32-gcc -std=c99 -pedantic $c_warnings -I"$windows/include" "$c_consumer/consumer.c" "$c_consumer/consumer_win.c" \
-  "$windows/include/kestrune_i.c" -o "$c_consumer/consumer.exe" -lole32 -loleaut32 -luuid
-tests/wine/session.sh start build/windows
-trap 'tests/wine/session.sh stop build/windows; rm -rf "$scratch"' EXIT
-wine_run() {
-  env WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all tests/wine/run.sh "$@"
+  # The C consumer compiled against the SDK folder alone, run under Wine
+  # with the SDK's DLL registered in the build's prefix.
+  local c_consumer=$scratch/consumer-c-win$bits
+  mkdir -p "$c_consumer"
+  cp tests/consumer/consumer.c tests/consumer/consumer_win.c tests/consumer/consumer_case.h tests/consumer/consumer_module.h "$c_consumer/"
+  "$cross-gcc" -std=c99 -pedantic $c_warnings -I"$windows/include" "$c_consumer/consumer.c" "$c_consumer/consumer_win.c" \
+    "$windows/include/kestrune_i.c" -o "$c_consumer/consumer.exe" -lole32 -loleaut32 -luuid
+  tests/wine/session.sh start "$build"
+  trap 'tests/wine/session.sh stop "$build"; rm -rf "$scratch"' EXIT
+  wine_run() {
+    env WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all tests/wine/run.sh "$@"
+  }
+  local sdk_dll="Z:${windows//\//\\}\\bin\\$dll"
+  wine_run regsvr32 /s "$sdk_dll" || fail "regsvr32 $sdk_dll failed"
+  wine_run "$c_consumer/consumer.exe" || fail "the C consumer failed against the SDK folder"
+  wine_run regsvr32 /u /s "$sdk_dll" || fail "regsvr32 /u $sdk_dll failed"
+  tests/wine/session.sh stop "$build"
+  trap 'rm -rf "$scratch"' EXIT
+  echo "check-install: consumer on the $bits-bit SDK folder: $cross-gcc -std=c99 -pedantic consumer.c consumer_win.c kestrune_i.c -lole32 -loleaut32 -luuid, run under Wine"
 }
-sdk_dll="Z:${windows//\//\\}\\bin\\Kestrune64.dll"
-wine_run regsvr32 /s "$sdk_dll" || fail "regsvr32 $sdk_dll failed"
-wine_run "$c_consumer/consumer.exe" || fail "the C consumer failed against the SDK folder"
-wine_run regsvr32 /u /s "$sdk_dll" || fail "regsvr32 /u $sdk_dll failed"
-echo "check-install: consumer on the SDK folder: x86_64-w64-mingw32-gcc -std=c99 -pedantic consumer.c consumer_win.c kestrune_i.c -lole32 -loleaut32 -luuid, run under Wine"
+check_windows build/windows 64 x86_64-w64-mingw32 x64
+check_windows build/windows32 32 i686-w64-mingw32 x86
 echo "check-install: ok"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds both targets and runs every test: native, native with ASan+UBSan,
-# the thread tests with TSan, Windows under Wine, and a bounded run of each
-# fuzzer.
+# the thread tests with TSan, 64- and 32-bit Windows under Wine, and a
+# bounded run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -20,15 +20,18 @@ for preset in linux linux-asan linux-tsan; do
   run_ctest "$preset"
 done
 
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j"$jobs"
-tests/wine/session.sh start build/windows
-trap 'tests/wine/session.sh stop build/windows' EXIT
-run_ctest windows
-# The same generated cases through both targets' modules.
-tests/differential/compare.sh build/linux build/windows | tee -a "$results"
-tests/wine/session.sh stop build/windows
-trap - EXIT
+# 64-bit Windows, then 32-bit Windows under Wine's 32-bit side.
+for preset in windows windows32; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$jobs"
+  tests/wine/session.sh start "build/$preset"
+  trap "tests/wine/session.sh stop build/$preset" EXIT
+  run_ctest "$preset"
+  # The same generated cases through both targets' modules.
+  tests/differential/compare.sh build/linux "build/$preset" | tee -a "$results"
+  tests/wine/session.sh stop "build/$preset"
+  trap - EXIT
+done
 
 scripts/check-install.sh
 scripts/check-reproducible.sh

@@ -56,6 +56,7 @@ void InputFile::ReadAppend(std::size_t count, ByteString& out) {
 ByteString ReadWholeInput(const std::string& path) {
   InputFile input(path);
   ByteString bytes;
+  if (input.Size() && *input.Size() <= kMaxCallBytes) bytes.reserve(static_cast<std::size_t>(*input.Size()) + 1);
   while (!input.AtEnd()) {
     input.ReadAppend(kReadBlock, bytes);
     if (bytes.size() > kMaxCallBytes) {

@@ -138,7 +138,7 @@ void RunReassemble(const Arguments& arguments) {
   OutputFile out(output);
   Transfer transfer;
   for (std::uint64_t i = 0; i < count; ++i) {
-    const std::string path = directory ? PackagePath(std::filesystem::u8path(inputs[0]), i + 1) : inputs[i];
+    const std::string path = directory ? PackagePath(std::filesystem::u8path(inputs[0]), i + 1) : inputs[static_cast<std::size_t>(i)];
     const ByteString bytes = ReadWholeInput(path);
     const SupplyPackage package = ReadSupplyPackage(bytes, path);
     transfer.Add(package, path);

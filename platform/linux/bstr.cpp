@@ -5,23 +5,13 @@
 #include <cstring>
 
 #include "platform/automation.h"
-#include "platform/large_block.h"
+#include "platform/linux/bstr_layout.h"
 
-namespace {
-
-constexpr std::size_t kPrefix = sizeof(std::uint32_t);
-
-// The block that holds bstr's prefix.
-unsigned char* BlockOf(BSTR bstr) { return reinterpret_cast<unsigned char*>(bstr) - kPrefix; }
-
-// The byte length, the prefix and the NUL must fit in 32 bits (the limit
-// oleaut32 applies too).
-bool FitsBstr(UINT ui) { return ui < (UINT32_MAX - sizeof(OLECHAR) - kPrefix) / sizeof(OLECHAR); }
-
-}  // namespace
+using kestrune::platform::bstr_layout::BlockOf;
+using kestrune::platform::bstr_layout::kPrefix;
 
 BSTR SysAllocStringLen(const OLECHAR* strIn, UINT ui) {
-  if (!FitsBstr(ui)) return nullptr;
+  if (!kestrune::platform::bstr_layout::Fits(ui)) return nullptr;
   const std::uint32_t bytes = ui * static_cast<std::uint32_t>(sizeof(OLECHAR));
   auto* block = static_cast<unsigned char*>(CoTaskMemAlloc(kPrefix + bytes + sizeof(OLECHAR)));
   if (block == nullptr) return nullptr;
@@ -56,20 +46,3 @@ void SysFreeString(BSTR bstr) {
   if (bstr != nullptr) CoTaskMemFree(BlockOf(bstr));
 }
 
-namespace kestrune::platform {
-
-// The task allocator's realloc moves a large block's pages, not its bytes.
-bool ResizeBstr(BSTR& text, UINT length) noexcept {
-  if (!FitsBstr(length)) return false;
-  const std::uint32_t bytes = length * static_cast<std::uint32_t>(sizeof(OLECHAR));
-  auto* block = static_cast<unsigned char*>(
-      text == nullptr ? CoTaskMemAlloc(kPrefix + bytes + sizeof(OLECHAR))
-                      : CoTaskMemRealloc(BlockOf(text), kPrefix + bytes + sizeof(OLECHAR)));
-  if (block == nullptr) return false;
-  std::memcpy(block, &bytes, kPrefix);
-  text = reinterpret_cast<BSTR>(block + kPrefix);
-  text[length] = 0;
-  return true;
-}
-
-}  // namespace kestrune::platform

@@ -8,4 +8,7 @@ void PreferHugePages(void*, std::size_t) noexcept {}
 // where it can.
 bool ResizeBstr(BSTR& text, UINT length) noexcept { return SysReAllocStringLen(&text, nullptr, length) != FALSE; }
 
+// A fresh block of the final length would cost fresh pages under Wine.
+bool FitBstr(BSTR& text, UINT length) noexcept { return ResizeBstr(text, length); }
+
 }  // namespace kestrune::platform

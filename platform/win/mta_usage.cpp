@@ -1,4 +1,5 @@
-// CoIncrementMTAUsage is declared from Windows 8 on.
+// CoIncrementMTAUsage and CoDecrementMTAUsage, from Windows 8 on, looked up
+// in ole32 when first used: the 32-bit mingw-w64 import library lacks them.
 #define _WIN32_WINNT 0x0602
 #define NTDDI_VERSION 0x06020000
 
@@ -6,14 +7,27 @@
 #include "platform/automation.h"
 
 namespace kestrune::platform {
+namespace {
+
+template <class Function>
+Function Ole32Function(const char* name) {
+  const HMODULE ole32 = GetModuleHandleW(L"ole32.dll");
+  return ole32 == nullptr ? nullptr : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(ole32, name)));
+}
+
+}  // namespace
 
 MultithreadedApartmentUse::MultithreadedApartmentUse() {
+  using Increment = HRESULT(WINAPI*)(CO_MTA_USAGE_COOKIE*);
+  static const Increment increment = Ole32Function<Increment>("CoIncrementMTAUsage");
   CO_MTA_USAGE_COOKIE cookie = nullptr;
-  if (SUCCEEDED(CoIncrementMTAUsage(&cookie))) m_cookie = cookie;
+  if (increment != nullptr && SUCCEEDED(increment(&cookie))) m_cookie = cookie;
 }
 
 MultithreadedApartmentUse::~MultithreadedApartmentUse() {
-  if (m_cookie != nullptr) CoDecrementMTAUsage(static_cast<CO_MTA_USAGE_COOKIE>(m_cookie));
+  using Decrement = HRESULT(WINAPI*)(CO_MTA_USAGE_COOKIE);
+  static const Decrement decrement = Ole32Function<Decrement>("CoDecrementMTAUsage");
+  if (m_cookie != nullptr && decrement != nullptr) decrement(static_cast<CO_MTA_USAGE_COOKIE>(m_cookie));
 }
 
 }  // namespace kestrune::platform

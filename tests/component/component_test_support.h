@@ -27,8 +27,8 @@ inline std::string GuidText(REFGUID guid) {
 // The built module, loaded for the fixture's lifetime.
 class LoadedModule : public testing::Test {
  protected:
-  using GetClassObjectFunction = HRESULT (*)(REFCLSID, REFIID, void**);
-  using CanUnloadNowFunction = HRESULT (*)();
+  using GetClassObjectFunction = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+  using CanUnloadNowFunction = HRESULT(STDAPICALLTYPE*)();
 
   void SetUp() override {
     ASSERT_TRUE(m_library.Loaded()) << kModulePath;

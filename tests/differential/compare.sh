@@ -14,7 +14,10 @@ out=$windows_build/tests/differential
 linux_runner=$linux_build/tests/differential/differential_runner
 windows_runner=$windows_build/tests/differential/differential_runner.exe
 linux_module=$linux_build/component/libkestrune64.so
-windows_module="Z:$windows_build/component/Kestrune64.dll"
+# Kestrune64.dll, or Kestrune32.dll in a 32-bit build.
+windows_dll=Kestrune64.dll
+[ -f "$windows_build/component/$windows_dll" ] || windows_dll=Kestrune32.dll
+windows_module="Z:$windows_build/component/$windows_dll"
 windows_module=${windows_module//\//\\}
 
 # run TARGET OUTPUT [ARGUMENTS...]; a run takes seconds, a hung one is stopped.

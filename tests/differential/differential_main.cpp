@@ -37,8 +37,8 @@ int Fail(const char* message, const char* detail) {
 
 int Run(const char* modulePath, const char* outputPath, long only, bool full) {
   const platform::SharedLibrary module(modulePath);
-  using GetClassObject = HRESULT (*)(REFCLSID, REFIID, void**);
-  using CanUnloadNow = HRESULT (*)();
+  using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+  using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
   const auto getClassObject = module.Symbol<GetClassObject>("DllGetClassObject");
   const auto canUnloadNow = module.Symbol<CanUnloadNow>("DllCanUnloadNow");
   if (getClassObject == nullptr || canUnloadNow == nullptr) return Fail("cannot load ", modulePath);

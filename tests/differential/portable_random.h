@@ -34,7 +34,7 @@ class PortableRandom {
   }
   template <class T>
   T Pick(std::initializer_list<T> items) {
-    return *std::next(items.begin(), Below(static_cast<std::uint32_t>(items.size())));
+    return *std::next(items.begin(), static_cast<std::ptrdiff_t>(Below(static_cast<std::uint32_t>(items.size()))));
   }
 
  private:

@@ -10,6 +10,9 @@ namespace {
 // space around): a text node joins at most kMostItems texts.
 constexpr std::uint32_t kMostItems = 4, kMostPieces = 4;
 static_assert(kMostItems * (kMostPieces + 2) <= kMostPiecesPerText);
+// UTF-16 units of one element's content: at 3 UTF-8 bytes per unit at most, a
+// document or a request joining up to four contents stays within kMostDocumentBytes.
+constexpr std::size_t kMostContentUnits = kMostDocumentBytes / 3 / 4;
 
 constexpr const char* kUnknownNames[] = {"data", "Unknown", "x:SID", "Élément", "状态", "VORNAL", "Vornal2", "_a.b-c"};
 
@@ -117,15 +120,19 @@ OleString XmlGenerator::Content(int depth) {
   const std::uint32_t items = m_random.Between(0, kMostItems);
   for (std::uint32_t i = 0; i < items; ++i) {
     const std::uint32_t kind = m_random.Below(10);
+    OleString item;
     if (kind < 4 && depth > 0) {
-      content += Element(depth);
+      item = Element(depth);
     } else if (kind < 8) {
-      content += Text();
+      item = Text();
     } else if (kind < 9) {
-      AppendText(content, m_random.Pick(kMarkup));
+      item = Units(m_random.Pick(kMarkup));
     } else {
-      content += Units("<Data>") + DataContent() + Units("</Data>");
+      item = Units("<Data>") + DataContent() + Units("</Data>");
     }
+    // Content stops short of a size that Wine might not load (wine_limits.h).
+    if (content.size() + item.size() > kMostContentUnits) break;
+    content += item;
   }
   return content;
 }

@@ -4,7 +4,8 @@
 # cscript prints nothing more and exits 0 after a script error), and the
 # packages it saved are those kestrune.exe, which calls IKestrune, builds.
 # Usage: run_script.sh SCRIPT EXPECTED WORK_DIR KESTRUNE_EXE REPLY_FILE
-# with WINEPREFIX set.
+# with WINEPREFIX set, and CSCRIPT naming the script host when it is not
+# the 64-bit one (a 32-bit DLL needs the 32-bit host).
 set -uo pipefail
 script=$1 expected=$2 work=$3 tool=$4 reply=$5
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,7 +13,7 @@ run="$here/../wine/run.sh"
 dos() { printf 'Z:%s' "$1" | tr / '\\'; }
 
 rm -rf "$work" && mkdir -p "$work/script" "$work/tool" || exit 1
-"$run" cscript //nologo "$(dos "$script")" "$(dos "$work/script")" "$(dos "$reply")" </dev/null >"$work/output" 2>"$work/errors"
+"$run" "${CSCRIPT:-cscript}" //nologo "$(dos "$script")" "$(dos "$work/script")" "$(dos "$reply")" </dev/null >"$work/output" 2>"$work/errors"
 tr -d '\r' <"$work/output" >"$work/output.txt"
 if [ "$(tail -n 1 "$work/output.txt")" != "Done" ]; then
   echo "the script stopped before its last line (a script error?); it printed:" >&2

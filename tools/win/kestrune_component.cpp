@@ -10,7 +10,7 @@ namespace kestrune::cli {
 namespace {
 
 constexpr wchar_t kProgId[] = L"Kestrune.Kestrune";
-constexpr wchar_t kModuleName[] = L"Kestrune64.dll";
+constexpr const wchar_t* kModuleName = sizeof(void*) == 8 ? L"Kestrune64.dll" : L"Kestrune32.dll";
 
 using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
 
@@ -26,7 +26,7 @@ GetClassObject ModuleEntry() {
     path.resize(length);
     path.replace(path.find_last_of(L"\\/") + 1, std::wstring::npos, kModuleName);
     HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (module == nullptr) CheckCreation(HRESULT_FROM_WIN32(GetLastError()), "loading Kestrune64.dll beside kestrune.exe");
+    if (module == nullptr) CheckCreation(HRESULT_FROM_WIN32(GetLastError()), "loading the DLL beside kestrune.exe");
     const FARPROC address = GetProcAddress(module, "DllGetClassObject");
     if (address == nullptr) CheckCreation(HRESULT_FROM_WIN32(GetLastError()), "finding DllGetClassObject");
     return reinterpret_cast<GetClassObject>(reinterpret_cast<void*>(address));

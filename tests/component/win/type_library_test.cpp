@@ -84,10 +84,10 @@ class RegisteredTypeLibrary : public testing::Test {
   ComPtr<ITypeLib> library;
 };
 
-TEST_F(RegisteredTypeLibrary, IsKestruneLibVersionOneForWin64) {
+TEST_F(RegisteredTypeLibrary, IsKestruneLibVersionOneForThePlatformOfTheModule) {
   TLIBATTR* attributes = nullptr;
   ASSERT_EQ(library->GetLibAttr(&attributes), S_OK);
-  EXPECT_EQ(attributes->syskind, SYS_WIN64);
+  EXPECT_EQ(attributes->syskind, sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32);
   EXPECT_EQ(attributes->wMajorVerNum, 1);
   EXPECT_EQ(attributes->wMinorVerNum, 0);
   library->ReleaseTLibAttr(attributes);

@@ -12,6 +12,7 @@
 #include "automation.h"  // beside this header, in the build tree and where it is installed
 
 #define STDMETHODCALLTYPE
+#define STDAPICALLTYPE
 #ifdef __cplusplus
 #define EXTERN_C extern "C"
 #else

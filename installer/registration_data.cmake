@@ -1,0 +1,211 @@
+# Reads what registration is made of from its two sources: the IDL (the type
+# library, interfaces and classes with their identifiers) and the registry
+# scripts the DLL applies (the keys under the classes root). The manifests
+# and the MSI's registry rows are generated from these, so that they say
+# what the DLL's own registration says.
+
+# kestrune_read_idl(IDL PREFIX) sets PREFIX_LIBRARY (name), PREFIX_LIBID,
+# PREFIX_LIBRARY_VERSION, PREFIX_INTERFACES (names) with PREFIX_IID_<name>,
+# and PREFIX_COCLASSES (names) with PREFIX_CLSID_<name>; identifiers in
+# upper case with braces, as the registry shows them.
+function(kestrune_read_idl idl_file prefix)
+  file(READ "${idl_file}" idl)
+  string(REGEX REPLACE "//[^\n]*" "" idl "${idl}")
+  string(REGEX REPLACE "[ \t\r\n]+" " " idl "${idl}")
+  # An attribute list, then the kind and the name it defines (a body or a
+  # base follows; a coclass's "[default] interface I;" names one).
+  string(REGEX MATCHALL "\\[[^]]*\\] ?(interface|coclass|library) [A-Za-z_][A-Za-z0-9_]* ?[:{]" declarations "${idl}")
+  set(interfaces "")
+  set(coclasses "")
+  foreach(declaration IN LISTS declarations)
+    if(NOT declaration MATCHES "uuid\\(([0-9A-Fa-f-]+)\\)[^]]*\\] ?(interface|coclass|library) ([A-Za-z0-9_]+) ?[:{]$")
+      message(FATAL_ERROR "${idl_file}: no uuid in '${declaration}'")
+    endif()
+    string(TOUPPER "{${CMAKE_MATCH_1}}" guid)
+    set(kind ${CMAKE_MATCH_2})
+    set(name ${CMAKE_MATCH_3})
+    if(kind STREQUAL "library")
+      if(NOT declaration MATCHES "version\\(([0-9]+\\.[0-9]+)\\)")
+        message(FATAL_ERROR "${idl_file}: library ${name} has no version")
+      endif()
+      set(${prefix}_LIBRARY ${name} PARENT_SCOPE)
+      set(${prefix}_LIBID ${guid} PARENT_SCOPE)
+      set(${prefix}_LIBRARY_VERSION ${CMAKE_MATCH_1} PARENT_SCOPE)
+    elseif(kind STREQUAL "interface")
+      list(APPEND interfaces ${name})
+      set(${prefix}_IID_${name} ${guid} PARENT_SCOPE)
+    else()
+      list(APPEND coclasses ${name})
+      set(${prefix}_CLSID_${name} ${guid} PARENT_SCOPE)
+    endif()
+  endforeach()
+  set(${prefix}_INTERFACES ${interfaces} PARENT_SCOPE)
+  set(${prefix}_COCLASSES ${coclasses} PARENT_SCOPE)
+endfunction()
+
+# kestrune_read_registry_script(SCRIPT PREFIX) reads a registry script (the
+# format registry_script.h describes) and appends to PREFIX_VALUES rows
+# "key|name|data" (name empty for the default value; %MODULE% left in) and to
+# PREFIX_REMOVED the keys unregistration removes whole: those not marked
+# NoRemove whose parents all are.
+function(kestrune_read_registry_script script prefix)
+  file(READ "${script}" text)
+  if(text MATCHES "[|;\\\\\"<>&]")
+    message(FATAL_ERROR "${script}: a character the generators do not carry (| ; \\ \" < > &)")
+  endif()
+  string(REGEX MATCHALL "'[^']*'|[^ \t\r\n']+" tokens "${text}")
+  set(values ${${prefix}_VALUES})
+  set(removed ${${prefix}_REMOVED})
+  set(path_stack "")      # the open blocks' keys, "/" for the root
+  set(removing_stack "")  # whether each open block lies in a removed key
+  set(key "")             # the last key named, for a block that follows
+  set(key_removing 0)
+  list(LENGTH tokens count)
+  set(i 0)
+  macro(take)
+    list(GET tokens ${i} token)
+    math(EXPR i "${i} + 1")
+  endmacro()
+  macro(take_assigned_text)
+    take()
+    set(equals "${token}")
+    take()
+    set(kind "${token}")
+    take()
+    if(NOT equals STREQUAL "=" OR NOT kind STREQUAL "s" OR NOT token MATCHES "^'(.*)'$")
+      message(FATAL_ERROR "${script}: expected = s 'text' before token ${i}")
+    endif()
+    set(data "${CMAKE_MATCH_1}")
+  endmacro()
+  while(i LESS count)
+    take()
+    list(LENGTH path_stack depth)
+    if(token STREQUAL "HKCR" AND depth EQUAL 0)
+      set(key "/")
+      set(key_removing 0)
+    elseif(token STREQUAL "{")
+      list(APPEND path_stack "${key}")
+      list(APPEND removing_stack ${key_removing})
+    elseif(token STREQUAL "}")
+      list(POP_BACK path_stack)
+      list(POP_BACK removing_stack)
+    elseif(token STREQUAL "val")
+      list(GET path_stack -1 owner)
+      take()
+      string(REGEX REPLACE "^'(.*)'$" "\\1" name "${token}")
+      take_assigned_text()
+      list(APPEND values "${owner}|${name}|${data}")
+    else()
+      set(mark "")
+      if(token STREQUAL "NoRemove" OR token STREQUAL "ForceRemove")
+        set(mark ${token})
+        take()
+      endif()
+      list(GET path_stack -1 parent)
+      list(GET removing_stack -1 parent_removing)
+      string(REGEX REPLACE "^'(.*)'$" "\\1" name "${token}")
+      if(parent STREQUAL "/")
+        set(key "${name}")
+      else()
+        set(key "${parent}\\${name}")
+      endif()
+      set(key_removing ${parent_removing})
+      if(NOT mark STREQUAL "NoRemove" AND NOT parent_removing)
+        list(APPEND removed "${key}")
+        set(key_removing 1)
+      endif()
+      if(i LESS count)
+        list(GET tokens ${i} next)
+        if(next STREQUAL "=")
+          take_assigned_text()
+          list(APPEND values "${key}||${data}")
+        endif()
+      endif()
+    endif()
+  endwhile()
+  set(${prefix}_VALUES ${values} PARENT_SCOPE)
+  set(${prefix}_REMOVED ${removed} PARENT_SCOPE)
+endfunction()
+
+# The universal marshaller, which marshals an interface from its type library.
+set(KESTRUNE_TYPE_LIBRARY_MARSHALLER "{00020424-0000-0000-C000-000000000046}")
+
+# kestrune_type_library_rows(PREFIX PLATFORM) appends to PREFIX_VALUES and
+# PREFIX_REMOVED what RegisterTypeLib writes for the library read by
+# kestrune_read_idl(... PREFIX): the library key with its file for PLATFORM
+# (win32, win64), flags and help folder (%MODULE% and %MODULE_FOLDER%), and
+# each interface with the universal marshaller and the library.
+function(kestrune_type_library_rows prefix platform)
+  set(values ${${prefix}_VALUES})
+  set(version ${${prefix}_LIBRARY_VERSION})
+  set(library "TypeLib\\${${prefix}_LIBID}")
+  # 8: LIBFLAG_FHASDISKIMAGE, which widl's type libraries carry.
+  list(APPEND values "${library}\\${version}||${${prefix}_LIBRARY}" "${library}\\${version}\\FLAGS||8"
+       "${library}\\${version}\\0\\${platform}||%MODULE%" "${library}\\${version}\\HELPDIR||%MODULE_FOLDER%")
+  set(removed ${${prefix}_REMOVED} "${library}")
+  foreach(interface IN LISTS ${prefix}_INTERFACES)
+    set(key "Interface\\${${prefix}_IID_${interface}}")
+    list(APPEND values "${key}||${interface}" "${key}\\ProxyStubClsid||${KESTRUNE_TYPE_LIBRARY_MARSHALLER}"
+         "${key}\\ProxyStubClsid32||${KESTRUNE_TYPE_LIBRARY_MARSHALLER}" "${key}\\TypeLib||${${prefix}_LIBID}"
+         "${key}\\TypeLib|Version|${version}")
+    list(APPEND removed "${key}")
+  endforeach()
+  set(${prefix}_VALUES ${values} PARENT_SCOPE)
+  set(${prefix}_REMOVED ${removed} PARENT_SCOPE)
+endfunction()
+
+# kestrune_read_registration(IDL SCRIPTS PREFIX): kestrune_read_idl, then the
+# rows of every registry script, and PREFIX_CLASSES: the coclasses' CLSIDs.
+# Fails when a coclass has no class key in the scripts or a class key is no
+# coclass's, so that the two sources cannot drift apart.
+function(kestrune_read_registration idl scripts prefix)
+  kestrune_read_idl("${idl}" ${prefix})
+  set(${prefix}_VALUES "")
+  set(${prefix}_REMOVED "")
+  foreach(script IN LISTS scripts)
+    kestrune_read_registry_script("${script}" ${prefix})
+  endforeach()
+  set(classes "")
+  foreach(coclass IN LISTS ${prefix}_COCLASSES)
+    list(APPEND classes ${${prefix}_CLSID_${coclass}})
+  endforeach()
+  set(registered "")
+  foreach(row IN LISTS ${prefix}_VALUES)
+    if(row MATCHES "^CLSID\\\\([^\\\\|]+)\\\\InprocServer32\\|\\|")
+      list(APPEND registered ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  list(SORT classes)
+  list(SORT registered)
+  if(NOT classes STREQUAL registered)
+    message(FATAL_ERROR "The IDL's coclasses (${classes}) are not the registry scripts' classes (${registered})")
+  endif()
+  foreach(name LIBRARY LIBID LIBRARY_VERSION INTERFACES COCLASSES VALUES REMOVED)
+    set(${prefix}_${name} ${${prefix}_${name}} PARENT_SCOPE)
+  endforeach()
+  foreach(interface IN LISTS ${prefix}_INTERFACES)
+    set(${prefix}_IID_${interface} ${${prefix}_IID_${interface}} PARENT_SCOPE)
+  endforeach()
+  foreach(coclass IN LISTS ${prefix}_COCLASSES)
+    set(${prefix}_CLSID_${coclass} ${${prefix}_CLSID_${coclass}} PARENT_SCOPE)
+  endforeach()
+  set(${prefix}_CLASSES ${classes} PARENT_SCOPE)
+endfunction()
+
+# kestrune_class_value(PREFIX CLSID KEY NAME OUT): the data of the row
+# "CLSID\{clsid}[\KEY]|NAME|data", or empty.
+function(kestrune_class_value prefix clsid key name out)
+  set(path "CLSID\\${clsid}")
+  if(NOT key STREQUAL "")
+    string(APPEND path "\\${key}")
+  endif()
+  set(found "")
+  foreach(row IN LISTS ${prefix}_VALUES)
+    string(FIND "${row}" "${path}|${name}|" at)
+    if(at EQUAL 0)
+      string(LENGTH "${path}|${name}|" length)
+      string(SUBSTRING "${row}" ${length} -1 found)
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
