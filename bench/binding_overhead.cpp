@@ -2,7 +2,7 @@
 // API of one loaded module, on the same input, in turns.
 //
 //   binding_overhead MODULE XMLFILE [SECONDS]
-//     MODULE: the built libkestrune64.so; XMLFILE: a UTF-8 document. Times
+//     MODULE: the built libkestrune64.so or Kestrune64.dll; XMLFILE: a UTF-8 document. Times
 //     Encode (the document), Decode (its WBXML) and GetStatusPackage (task 5)
 //     through each interface, one untimed call of each first, alternating
 //     until SECONDS (default 1) have passed per path; each call's outputs are
@@ -24,6 +24,7 @@
 
 #include "engine/byte_array.h"
 #include "engine/utf8.h"
+#include "platform/apartment.h"
 #include "platform/automation_holders.h"
 #include "platform/com_ptr.h"
 #include "platform/shared_library.h"
@@ -194,5 +195,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: binding_overhead MODULE XMLFILE [SECONDS]\n");
     return 2;
   }
+  // The COM interface's objects need an apartment; the C API's calls need none.
+  const kestrune::platform::ComApartment apartment;
   return kestrune::bench::Run(argv[1], argv[2], argc > 3 ? std::atof(argv[3]) : 1.0);
 }
