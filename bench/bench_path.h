@@ -52,8 +52,8 @@ const std::vector<BenchPath>& Paths();
 // Adds "name/size", a Run made from size.
 template <typename Run>
 bool AddSizedPath(const char* name, std::size_t size, bool reference = false) {
-  return AddPath({std::string(name) + "/" + std::to_string(size), [size] { return std::make_unique<Run>(size); },
-                  false, reference});
+  return AddPath({std::string(name) + "/" + std::to_string(size), [size] { return std::make_unique<Run>(size); }, false,
+                  reference});
 }
 
 // Keeps the compiler from dropping a result or a store to memory.

@@ -28,8 +28,8 @@ class Decode : public PathRun {
   void Reset() override { m_engine = std::make_unique<CWbxmlConverter>(CreatePlatformDomDocument); }
   bool Once() override {
     UniqueBstr xml;
-    return m_engine->WbxmlToXml(DataOf(m_listing.wbxml), static_cast<std::int32_t>(m_listing.wbxml.size()),
-                                nullptr, xml.Out()) == S_OK;
+    return m_engine->WbxmlToXml(DataOf(m_listing.wbxml), static_cast<std::int32_t>(m_listing.wbxml.size()), nullptr,
+                                xml.Out()) == S_OK;
   }
   double Bytes() const override { return static_cast<double>(m_listing.decodedUtf8); }
   std::map<std::string, double> Counters() const override {

@@ -87,16 +87,11 @@ class LoadXml final : public PathRun {
 };
 
 [[maybe_unused]] const bool kPaths[] = {
-    AddSizedPath<Encode>("Encode", kSmallFiles),
-    AddSizedPath<Encode>("Encode", kLargeFiles),
-    AddSizedPath<Encode>("Encode", kHugeFiles),
-    AddSizedPath<EncodeTwice>("EncodeTwice", kHeapFiles),
-    AddSizedPath<EncodeWalk>("EncodeWalk", kSmallFiles),
-    AddSizedPath<EncodeWalk>("EncodeWalk", kLargeFiles),
-    AddSizedPath<EncodeWalk>("EncodeWalk", kHugeFiles),
-    AddSizedPath<LoadXml>("LoadXml", kSmallFiles, true),
-    AddSizedPath<LoadXml>("LoadXml", kLargeFiles, true),
-    AddSizedPath<LoadXml>("LoadXml", kHugeFiles, true),
+    AddSizedPath<Encode>("Encode", kSmallFiles),         AddSizedPath<Encode>("Encode", kLargeFiles),
+    AddSizedPath<Encode>("Encode", kHugeFiles),          AddSizedPath<EncodeTwice>("EncodeTwice", kHeapFiles),
+    AddSizedPath<EncodeWalk>("EncodeWalk", kSmallFiles), AddSizedPath<EncodeWalk>("EncodeWalk", kLargeFiles),
+    AddSizedPath<EncodeWalk>("EncodeWalk", kHugeFiles),  AddSizedPath<LoadXml>("LoadXml", kSmallFiles, true),
+    AddSizedPath<LoadXml>("LoadXml", kLargeFiles, true), AddSizedPath<LoadXml>("LoadXml", kHugeFiles, true),
 };
 
 }  // namespace

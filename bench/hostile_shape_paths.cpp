@@ -26,8 +26,8 @@ class LoadShape final : public PathRun {
 
 [[maybe_unused]] const bool kRegistered = [] {
   for (const HostileShape& shape : kHostileShapes) {
-    AddPath({std::string(kLoadShapePrefix) + shape.name, [&shape] { return std::make_unique<LoadShape>(shape); },
-             false, true});
+    AddPath({std::string(kLoadShapePrefix) + shape.name, [&shape] { return std::make_unique<LoadShape>(shape); }, false,
+             true});
   }
   return true;
 }();

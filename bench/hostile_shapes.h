@@ -48,9 +48,7 @@ inline OleString Plain(std::size_t size) {
   }
   return Ole(text + "</Files></Results></ListPublicFiles></Task></Status></Vornal>");
 }
-inline OleString NamespaceDeclarations(std::size_t size) {
-  return Repeated(WidestTag("xmlns:p", "'urn:k'"), size);
-}
+inline OleString NamespaceDeclarations(std::size_t size) { return Repeated(WidestTag("xmlns:p", "'urn:k'"), size); }
 inline OleString Attributes(std::size_t size) { return Repeated(WidestTag("a", "\"v\""), size); }
 inline OleString LongName(std::size_t size) {
   const std::string name(size, 'n');

@@ -48,7 +48,8 @@ int Run(std::size_t size) {
     if (plain == 0) plain = cost;
     const double ratio = cost / plain;
     met = met && ratio <= kTargetRatio;
-    std::printf("%-24s %10.1f %10.2f%s\n", shape.name, 1e-6 / cost, ratio, ratio <= kTargetRatio ? "" : "  over target");
+    std::printf("%-24s %10.1f %10.2f%s\n", shape.name, 1e-6 / cost, ratio,
+                ratio <= kTargetRatio ? "" : "  over target");
   }
   return met ? 0 : 1;
 }

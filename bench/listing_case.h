@@ -16,9 +16,9 @@ inline constexpr int kHugeFiles = 1'000'000;
 inline constexpr int kHeapFiles = 200'000;
 
 struct ListingCase {
-  UniqueBstr xml;             // the reply as the encoder takes it
-  ByteString wbxml;           // XmlToWbxml of xml
-  UniqueBstr decoded;         // WbxmlToXml of wbxml: the text a reader loads
+  UniqueBstr xml;               // the reply as the encoder takes it
+  ByteString wbxml;             // XmlToWbxml of xml
+  UniqueBstr decoded;           // WbxmlToXml of wbxml: the text a reader loads
   std::size_t decodedUtf8 = 0;  // size of decoded in UTF-8
 };
 

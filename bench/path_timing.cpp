@@ -141,7 +141,10 @@ int Compare(const char* linuxFile, const char* windowsFile) {
     const bool pass = path.reference || ratio <= kMaxWindowsRatio;
     met = met && pass;
     std::printf("%-34s %11.3f %11.3f %8.2f %9s  %s\n", path.name.c_str(), linuxSeconds * 1e3, windowsSeconds * 1e3,
-                ratio, path.reference ? "reference" : "<= 2", path.reference ? "" : pass ? "PASS" : "FAIL");
+                ratio, path.reference ? "reference" : "<= 2",
+                path.reference ? ""
+                : pass         ? "PASS"
+                               : "FAIL");
   }
   for (const ThroughputTarget& target : kWindowsThroughputs) {
     const auto w = onWindows.seconds.find(target.path);

@@ -43,15 +43,13 @@ bool AddComparison(Comparison comparison) {
   return true;
 }
 
-RatioReporter::RatioReporter()
-    : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+RatioReporter::RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-    Measured measured{run.real_accumulated_time / static_cast<double>(run.iterations),
-                      CounterOf(run, kBytesCounter), CounterOf(run, kPeakCounter),
-                      CounterOf(run, kTextBytesCounter), std::nullopt};
+    Measured measured{run.real_accumulated_time / static_cast<double>(run.iterations), CounterOf(run, kBytesCounter),
+                      CounterOf(run, kPeakCounter), CounterOf(run, kTextBytesCounter), std::nullopt};
     if (run.counters.count(kHeldCounter) != 0) measured.held = CounterOf(run, kHeldCounter);
     // With repetitions the fastest one counts.
     auto [slot, inserted] = m_measured.emplace(run.benchmark_name(), measured);
@@ -67,9 +65,8 @@ void RatioReporter::Finalize() {
   for (const Comparison& c : Comparisons()) {
     const auto subject = m_measured.find(c.subject);
     const auto baseline = m_measured.find(c.baseline);
-    const bool needsBaseline =
-        c.reading != Reading::GBPerSecond && c.reading != Reading::PeakPerByte &&
-        c.reading != Reading::PeakPerTextByte && c.reading != Reading::MsPerMB;
+    const bool needsBaseline = c.reading != Reading::GBPerSecond && c.reading != Reading::PeakPerByte &&
+                               c.reading != Reading::PeakPerTextByte && c.reading != Reading::MsPerMB;
     if (subject == m_measured.end() || (needsBaseline && baseline == m_measured.end())) {
       std::fprintf(out, "%-52s %10s %12s  not measured\n", c.label.c_str(), "-", "-");
       continue;
@@ -118,8 +115,8 @@ void RatioReporter::Finalize() {
         break;
     }
     m_allMet = m_allMet && met;
-    const bool peaks = c.reading == Reading::PeakRatio || c.reading == Reading::PeakPerByte ||
-                       c.reading == Reading::PeakPerTextByte;
+    const bool peaks =
+        c.reading == Reading::PeakRatio || c.reading == Reading::PeakPerByte || c.reading == Reading::PeakPerTextByte;
     std::string detail = Describe(c.subject, s.seconds, s.bytes, peaks ? s.peak : 0);
     if (needsBaseline) {
       const Measured& b = baseline->second;
@@ -147,8 +144,8 @@ void RatioReporter::ReportHeld(std::FILE* out) {
     if (!measured.held) continue;
     const bool met = *measured.held <= kMaxHeldBytes;
     m_allMet = m_allMet && met;
-    std::fprintf(out, "%-52s %10.3f %9s %5.3f  %s\n", name.c_str(), *measured.held / (1 << 20), "<=",
-                 kMaxHeldBytes / (1 << 20), met ? "PASS" : "FAIL");
+    std::fprintf(out, "%-52s %10.3f %9s %5.3f  %s\n", name.c_str(), *measured.held / (1 << 20),
+                 "<=", kMaxHeldBytes / (1 << 20), met ? "PASS" : "FAIL");
   }
 }
 

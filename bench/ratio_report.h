@@ -26,14 +26,14 @@ inline constexpr char kHeldCounter[] = "held";
 inline constexpr double kMaxHeldBytes = 1 << 20;
 
 enum class Reading {
-  TimeRatio,   // time(subject) / time(baseline), at most target
-  SpeedRatio,  // time(baseline) / time(subject), at least target
-  GBPerSecond, // subject's bytes per second / 1e9, at least target (no baseline)
+  TimeRatio,         // time(subject) / time(baseline), at most target
+  SpeedRatio,        // time(baseline) / time(subject), at least target
+  GBPerSecond,       // subject's bytes per second / 1e9, at least target (no baseline)
   CostPerByteRatio,  // (time / bytes of subject) / (time / bytes of baseline), at most target
-  PeakRatio,   // kPeakCounter(subject) / kPeakCounter(baseline), at most target
-  PeakPerByte, // kPeakCounter(subject) / its bytes, at most target (no baseline)
-  PeakPerTextByte,  // kPeakCounter(subject) / its kTextBytesCounter, at most target (no baseline)
-  MsPerMB,     // subject's milliseconds per 1e6 bytes, printed only (no baseline, no target)
+  PeakRatio,         // kPeakCounter(subject) / kPeakCounter(baseline), at most target
+  PeakPerByte,       // kPeakCounter(subject) / its bytes, at most target (no baseline)
+  PeakPerTextByte,   // kPeakCounter(subject) / its kTextBytesCounter, at most target (no baseline)
+  MsPerMB,           // subject's milliseconds per 1e6 bytes, printed only (no baseline, no target)
 };
 
 struct Comparison {
@@ -58,10 +58,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   struct Measured {
-    double seconds;  // real time per iteration
-    double bytes;    // kBytesCounter, 0 when absent
-    double peak;     // kPeakCounter, 0 when absent
-    double textBytes;  // kTextBytesCounter, 0 when absent
+    double seconds;              // real time per iteration
+    double bytes;                // kBytesCounter, 0 when absent
+    double peak;                 // kPeakCounter, 0 when absent
+    double textBytes;            // kTextBytesCounter, 0 when absent
     std::optional<double> held;  // kHeldCounter
   };
   void ReportHeld(std::FILE* out);

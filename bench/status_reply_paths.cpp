@@ -25,8 +25,8 @@ class GetStatus final : public PathRun {
     ULONG id = 0;
     UniqueBstr xml;
     ScopedVariant data;
-    return m_engine.ReadStatusReply(DataOf(m_reply.wbxml), static_cast<std::int32_t>(m_reply.wbxml.size()), &id,
-                                    &value, xml.Out(), data.Get()) == S_OK;
+    return m_engine.ReadStatusReply(DataOf(m_reply.wbxml), static_cast<std::int32_t>(m_reply.wbxml.size()), &id, &value,
+                                    xml.Out(), data.Get()) == S_OK;
   }
   double Bytes() const override { return static_cast<double>(m_reply.wbxml.size()); }
   double InputHeld() const override { return static_cast<double>(m_reply.wbxml.size()); }

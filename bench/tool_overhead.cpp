@@ -160,8 +160,9 @@ int main(int argc, char** argv) {
   };
   std::printf("%s: %zu files, %zu bytes of XML, %zu of WBXML; medians of %d runs\n\n", tool.c_str(), files,
               ToUtf8(xml.View()).size(), stream.size(), kRounds);
-  std::printf("| command | call, new process (ms) | whole tool process (ms) | tool / call | target |\n"
-              "|---|---|---|---|---|\n");
+  std::printf(
+      "| command | call, new process (ms) | whole tool process (ms) | tool / call | target |\n"
+      "|---|---|---|---|---|\n");
   bool met = true;
   for (const auto& [command, args] : cases) {
     std::vector<double> calls;

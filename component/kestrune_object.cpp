@@ -51,8 +51,7 @@ HRESULT CKestrune::CreateRequestDataPackage(BSTR bstrXml, ULONG dwID, VARIANT* p
       [&](CWbxmlConverter& engine) { return engine.BuildRequestDataPackage(bstrXml, dwID, Required(pvarWbxml)); });
 }
 
-HRESULT CKestrune::GetStatus(VARIANT varWbxml, ULONG* lpdwID, ULONG* lpdwStatus, BSTR* pbstrXml,
-                             VARIANT* pvarData) {
+HRESULT CKestrune::GetStatus(VARIANT varWbxml, ULONG* lpdwID, ULONG* lpdwStatus, BSTR* pbstrXml, VARIANT* pvarData) {
   return Forward([&](CWbxmlConverter& engine) -> HRESULT {
     if (varWbxml.vt == VT_EMPTY) return E_FAIL;
     std::int32_t count = 0;

@@ -44,9 +44,7 @@ class Tokenizer {
 
 class Parser {
  public:
-  Parser(std::string_view script, OleStringView modulePath) : m_tokens(script), m_modulePath(modulePath) {
-    Advance();
-  }
+  Parser(std::string_view script, OleStringView modulePath) : m_tokens(script), m_modulePath(modulePath) { Advance(); }
 
   // script := ("HKCR" block)* end
   bool ParseScript(std::vector<RegistryKey>& keys) {

@@ -13,10 +13,17 @@ namespace kestrune::dom_backend {
 // on these); empty for any other number.
 inline OleString NodeTypeStringOf(int type) {
   static constexpr OleStringView kNames[] = {
-      OLESTR("element"),      OLESTR("attribute"),        OLESTR("text"),
-      OLESTR("cdatasection"), OLESTR("entityreference"),  OLESTR("entity"),
-      OLESTR("processinginstruction"),                    OLESTR("comment"),
-      OLESTR("document"),     OLESTR("documenttype"),     OLESTR("documentfragment"),
+      OLESTR("element"),
+      OLESTR("attribute"),
+      OLESTR("text"),
+      OLESTR("cdatasection"),
+      OLESTR("entityreference"),
+      OLESTR("entity"),
+      OLESTR("processinginstruction"),
+      OLESTR("comment"),
+      OLESTR("document"),
+      OLESTR("documenttype"),
+      OLESTR("documentfragment"),
       OLESTR("notation"),
   };
   if (type < 1 || type > static_cast<int>(std::size(kNames))) return OleString();

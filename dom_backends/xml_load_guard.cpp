@@ -289,12 +289,15 @@ StartTag ScanStartTagInScope(OleStringView text, std::size_t from, int depth, Pr
   };
   const StartTag tag = ScanStartTag<Observer::kDiagnoses>(text, from, declareOrNote, refusal.excess);
   if (tag.refused || !unresolved) return tag;
-  return ScanStartTag<Observer::kDiagnoses>(text, from, [&](OleStringView name, bool hasColon, OleStringView, bool isAttribute) {
-    if (!hasColon) return true;
-    const QualifiedName split = *SplitName(name);
-    return (isAttribute && Is(split.prefix, "xmlns")) || scope.Holds(split.prefix) ||
-           refuse(GuardRefusal::kUndeclaredPrefix, name);
-  }, refusal.excess);
+  return ScanStartTag<Observer::kDiagnoses>(
+      text, from,
+      [&](OleStringView name, bool hasColon, OleStringView, bool isAttribute) {
+        if (!hasColon) return true;
+        const QualifiedName split = *SplitName(name);
+        return (isAttribute && Is(split.prefix, "xmlns")) || scope.Holds(split.prefix) ||
+               refuse(GuardRefusal::kUndeclaredPrefix, name);
+      },
+      refusal.excess);
 }
 
 // The name of the element whose start tag begins at from.
@@ -304,7 +307,9 @@ OleStringView ElementNameAt(OleStringView text, std::size_t from) {
   return text.substr(from, end - from);
 }
 
-std::size_t OffsetOf(OleStringView text, OleStringView part) { return static_cast<std::size_t>(part.data() - text.data()); }
+std::size_t OffsetOf(OleStringView text, OleStringView part) {
+  return static_cast<std::size_t>(part.data() - text.data());
+}
 
 // The load's own scan observes nothing, and compiles to the scan alone.
 struct NoObserver {
@@ -348,9 +353,7 @@ XmlMarkupScan Scan(OleStringView text, Observer& observer) {
           return refuse(GuardRefusal::kMarkupDeclaration, i, OleStringView());
         }
         break;
-      case '?':
-        i = SkipPast(text, i + 2, "?>");
-        break;
+      case '?': i = SkipPast(text, i + 2, "?>"); break;
       case '/':
         scope.CloseTo(--depth);
         i = FindUnit(text, i + 2, OLECHAR('>'));
@@ -362,7 +365,8 @@ XmlMarkupScan Scan(OleStringView text, Observer& observer) {
         if (tag.refused) return refuse(tagRefusal.reason, OffsetOf(text, tagRefusal.name), tagRefusal.name);
         if (tag.attributes > kMaxAttributes) {
           const OleStringView element = ElementNameAt(text, i + 1);
-          return refuse(GuardRefusal::kTooManyAttributes, tagRefusal.excess.empty() ? i : OffsetOf(text, tagRefusal.excess), element);
+          return refuse(GuardRefusal::kTooManyAttributes,
+                        tagRefusal.excess.empty() ? i : OffsetOf(text, tagRefusal.excess), element);
         }
         ++scan.elements;
         i = tag.end;

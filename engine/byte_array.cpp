@@ -76,8 +76,8 @@ HRESULT StoreByteString(const ByteString& bytes, VARIANT* out, const ByteArraySt
   VARIANT& target = *Required(out);
   ScopedVariant stored;
   const HRESULT hr = store(
-      static_cast<std::int32_t>(bytes.size()),
-      [&bytes](BYTE* data) { std::memcpy(data, bytes.data(), bytes.size()); }, stored.Get());
+      static_cast<std::int32_t>(bytes.size()), [&bytes](BYTE* data) { std::memcpy(data, bytes.data(), bytes.size()); },
+      stored.Get());
   if (FAILED(hr)) return hr;
   target = stored.Release();
   return hr;

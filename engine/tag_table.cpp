@@ -115,8 +115,6 @@ std::optional<BYTE> CTagTable::Find(OleStringView name) const {
   return found->second;
 }
 
-const OleString* CTagTable::NameOf(BYTE token) const {
-  return m_nameByToken[token & wbxml::kTokenBits];
-}
+const OleString* CTagTable::NameOf(BYTE token) const { return m_nameByToken[token & wbxml::kTokenBits]; }
 
 }  // namespace kestrune

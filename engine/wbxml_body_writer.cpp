@@ -12,8 +12,7 @@ char Byte(BYTE value) { return static_cast<char>(value); }
 
 }  // namespace
 
-WbxmlBodyWriter::WbxmlBodyWriter(CTagTable& table, std::int32_t dataLength, ByteString& out,
-                                 UnknownNames unknownNames)
+WbxmlBodyWriter::WbxmlBodyWriter(CTagTable& table, std::int32_t dataLength, ByteString& out, UnknownNames unknownNames)
     : m_table(table), m_dataLength(dataLength), m_out(out), m_unknownNames(unknownNames) {}
 
 std::size_t WbxmlBodyWriter::SlotOf(const void* key) {

@@ -152,8 +152,7 @@ class CWbxmlConverter {
   // one builds its package from the bytes that call's encode kept around the
   // chunk, without a load: the document then keeps what it held.
   static constexpr ULONG kSupplyDataAllowance = 256;  // header, tags, ID and caller's XML
-  HRESULT BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG dwMaxObjSize,
-                                 VARIANT* pvarData, VARIANT* pvarWbxml);
+  HRESULT BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG dwMaxObjSize, VARIANT* pvarData, VARIANT* pvarWbxml);
 
   // Status reply reader, in packages/status_reply.cpp. Each call decodes the
   // reply on its own; each raises CAtlException(E_OUTOFMEMORY), and all but

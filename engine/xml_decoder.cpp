@@ -123,21 +123,12 @@ class StreamDecoder {
       const wbxml::Token token = wbxml::ReadToken(bytes, size, at);
       at = token.end;
       switch (token.kind) {
-        case wbxml::TokenKind::kElementEnd:
-          CloseElement(out);
-          break;
+        case wbxml::TokenKind::kElementEnd: CloseElement(out); break;
         case wbxml::TokenKind::kStreamHeader:
-        case wbxml::TokenKind::kSkip:
-          break;
-        case wbxml::TokenKind::kOpaqueData:
-          TakeOpaque(token.content, out);
-          break;
-        case wbxml::TokenKind::kTag:
-          decoded = OpenElement(token.byte, out);
-          break;
-        case wbxml::TokenKind::kMalformed:
-          decoded = false;
-          break;
+        case wbxml::TokenKind::kSkip: break;
+        case wbxml::TokenKind::kOpaqueData: TakeOpaque(token.content, out); break;
+        case wbxml::TokenKind::kTag: decoded = OpenElement(token.byte, out); break;
+        case wbxml::TokenKind::kMalformed: decoded = false; break;
       }
     }
     m_text.Close(out);

@@ -90,8 +90,8 @@ class HostRound {
     ByteString payload;
     if (!InputText("supply_data.xml", supplyData) || !Input("payload.txt", payload)) return false;
     ScopedVariant rest;
-    if (FAILED(BytesToVariant(reinterpret_cast<const BYTE*>(payload.data()),
-                              static_cast<std::int32_t>(payload.size()), rest.Get()))) {
+    if (FAILED(BytesToVariant(reinterpret_cast<const BYTE*>(payload.data()), static_cast<std::int32_t>(payload.size()),
+                              rest.Get()))) {
       return false;
     }
     std::printf("Sending payload.txt (%zu bytes) with a maximum object size of %u\n", payload.size(),
@@ -103,8 +103,9 @@ class HostRound {
           m_kestrune.CreateSupplyDataPackage(supplyData.Get(), kTaskId, kMaxObjectSize, rest.Get(), package.Get());
       if (!Succeeded("CreateSupplyDataPackage", hr)) return false;
       const std::size_t stillLeft = CopyOfBytes(rest.Ref()).size();
-      const std::string title = "SupplyData package " + std::to_string(piece) + ", " + std::to_string(left - stillLeft) +
-                                " payload bytes, " + std::to_string(stillLeft) + " left";
+      const std::string title = "SupplyData package " + std::to_string(piece) + ", " +
+                                std::to_string(left - stillLeft) + " payload bytes, " + std::to_string(stillLeft) +
+                                " left";
       PrintPackage(title.c_str(), package.Ref());
       if (stillLeft >= left) {
         std::fprintf(stderr, "no progress: the maximum object size leaves no room for payload\n");

@@ -21,8 +21,7 @@ namespace kestrune::fuzz {
 namespace {
 
 bool StartsWithHeader(const ByteString& stream) {
-  return stream.size() >= wbxml::kHeaderSize &&
-         std::memcmp(stream.data(), wbxml::kHeader, wbxml::kHeaderSize) == 0;
+  return stream.size() >= wbxml::kHeaderSize && std::memcmp(stream.data(), wbxml::kHeader, wbxml::kHeaderSize) == 0;
 }
 
 // HRESULT of XmlToWbxml, with the stream checked on success.

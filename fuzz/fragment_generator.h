@@ -17,8 +17,14 @@ inline OleString GenerateFragment(FuzzedDataProvider& input) {
   static const CTagTable codePage;
   static const OleStringView kForeign[] = {u"data", u"Unknown", u"x:SID", u"\u00c9l\u00e9ment"};
   static const OleStringView kTexts[] = {u"7", u"a<b&c>\"'", u" \t\r\n ", u"\u00e9\u4e2d\U0001F600", u"L\u00c3"};
-  static const OleStringView kMarkup[] = {u"<Data/>", u"<Data></Data>", u"<Data>x</Data>", u"<!-- c -->",
-                                          u"<![CDATA[<Data>]]>", u"<?pi x?>", u"&amp;&#x41;", u"<",
+  static const OleStringView kMarkup[] = {u"<Data/>",
+                                          u"<Data></Data>",
+                                          u"<Data>x</Data>",
+                                          u"<!-- c -->",
+                                          u"<![CDATA[<Data>]]>",
+                                          u"<?pi x?>",
+                                          u"&amp;&#x41;",
+                                          u"<",
                                           u"<SID xml:space=\"preserve\">  </SID>"};
   testdocs::XmlWriter xml;
   std::vector<OleString> open;
@@ -42,15 +48,9 @@ inline OleString GenerateFragment(FuzzedDataProvider& input) {
           open.pop_back();
         }
         break;
-      case 4:
-        xml.Empty(*codePage.NameOf(input.ConsumeIntegralInRange<BYTE>(0x05, 0x3D)));
-        break;
-      case 5:
-        xml.Text(kTexts[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kTexts) - 1)]);
-        break;
-      case 6:
-        xml.Raw(kMarkup[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kMarkup) - 1)]);
-        break;
+      case 4: xml.Empty(*codePage.NameOf(input.ConsumeIntegralInRange<BYTE>(0x05, 0x3D))); break;
+      case 5: xml.Text(kTexts[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kTexts) - 1)]); break;
+      case 6: xml.Raw(kMarkup[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kMarkup) - 1)]); break;
     }
   }
   while (!open.empty()) {

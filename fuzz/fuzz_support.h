@@ -96,12 +96,12 @@ class BasicEngineScope {
 };
 using EngineScope = BasicEngineScope<0>;
 
-#define KESTRUNE_FUZZ_CHECK(condition)                                                          \
-  do {                                                                                          \
-    if (!(condition)) {                                                                         \
+#define KESTRUNE_FUZZ_CHECK(condition)                                                       \
+  do {                                                                                       \
+    if (!(condition)) {                                                                      \
       std::fprintf(stderr, "%s:%d: invariant broken: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                             \
-    }                                                                                           \
+      std::abort();                                                                          \
+    }                                                                                        \
   } while (false)
 
 // The bytes of a VT_ARRAY | VT_UI1 VARIANT whose array has lower bound 0, as

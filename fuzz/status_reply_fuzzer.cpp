@@ -21,7 +21,8 @@ constexpr ULONG kUnwritten = 0xDEADBEEF;
 // The reply of task 7 at progress 50.
 const ByteString& GoodReply() {
   static const ByteString reply(
-      "\x02\x81\x0F\x6A\x00\x4B\x71\x75\x5A\xC3\x01\x37\x01\x5C\x6C\x68\x7C\xC3\x02\x35\x30\x01\x01\x01\x01\x01\x01\x01",
+      "\x02\x81\x0F\x6A\x00\x4B\x71\x75\x5A\xC3\x01\x37\x01\x5C\x6C\x68\x7C\xC3\x02\x35\x30\x01\x01\x01\x01\x01\x01"
+      "\x01",
       28);
   return reply;
 }
@@ -51,9 +52,8 @@ HRESULT RunSteps(CWbxmlConverter& engine, const BYTE* bytes, std::int32_t count,
 }
 
 HRESULT RunOneCall(CWbxmlConverter& engine, const BYTE* bytes, std::int32_t count, Outcome& out) {
-  return CatchingEveryException([&] {
-    return engine.ReadStatusReply(bytes, count, &out.id, &out.value, out.xml.Out(), out.data.Get());
-  });
+  return CatchingEveryException(
+      [&] { return engine.ReadStatusReply(bytes, count, &out.id, &out.value, out.xml.Out(), out.data.Get()); });
 }
 
 bool SamePayload(const VARIANT& a, const VARIANT& b) {

@@ -35,10 +35,8 @@ OleString ChooseXml(FuzzedDataProvider& input) {
       OleString xml = GenerateFragment(input);
       return u"<SID>" + xml + u"</SID>" + GenerateFragment(input);
     }
-    case 2:
-      return GenerateFragment(input);
-    default:
-      return FromUtf8(input.ConsumeRandomLengthString(256));
+    case 2: return GenerateFragment(input);
+    default: return FromUtf8(input.ConsumeRandomLengthString(256));
   }
 }
 
@@ -76,11 +74,8 @@ std::int32_t PayloadLimit(ULONG dwMaxObjSize) {
 void ChoosePayload(FuzzedDataProvider& input, std::int32_t limit, VARIANT* data) {
   VariantInit(data);
   switch (input.ConsumeIntegralInRange(0, 7)) {
-    case 0:
-      return;
-    case 1:
-      BytesToVariant(nullptr, 0, data);
-      return;
+    case 0: return;
+    case 1: BytesToVariant(nullptr, 0, data); return;
     case 2:
       data->vt = VT_I4;
       data->lVal = 42;
@@ -118,8 +113,7 @@ bool Holds(const VARIANT& data, const Passed& passed) {
 
 // True if package holds 4C C3 mb(c), the chunk, then END.
 bool CarriesChunk(const ByteString& package, const ByteString& chunk) {
-  const ByteString head =
-      ByteString("\x4C\xC3", 2) + wbxml::AppendMbUInt32(static_cast<std::int32_t>(chunk.size()));
+  const ByteString head = ByteString("\x4C\xC3", 2) + wbxml::AppendMbUInt32(static_cast<std::int32_t>(chunk.size()));
   const ByteString framed = head + chunk + ByteString(1, '\x01');
   return package.find(framed) != ByteString::npos;
 }
@@ -178,8 +172,9 @@ bool SupplyOnce(CWbxmlConverter& engine, BSTR xml, ULONG id, ULONG maxObjSize, V
   KESTRUNE_FUZZ_CHECK(read);
   const ByteString& stream = *read;
   VariantClear(&package);
-  KESTRUNE_FUZZ_CHECK(stream.compare(0, wbxml::kHeaderSize, ByteString(reinterpret_cast<const char*>(wbxml::kHeader),
-                                                                        wbxml::kHeaderSize)) == 0);
+  KESTRUNE_FUZZ_CHECK(stream.compare(0, wbxml::kHeaderSize,
+                                     ByteString(reinterpret_cast<const char*>(wbxml::kHeader), wbxml::kHeaderSize)) ==
+                      0);
   const auto chunk = static_cast<std::size_t>(std::min(length, n));
   if (chunk > 0) KESTRUNE_FUZZ_CHECK(CarriesChunk(stream, passed.bytes.substr(0, chunk)));
   if (length > n) {
@@ -210,9 +205,10 @@ void ExpectWorkedPackage(CWbxmlConverter& engine) {
   BytesToVariant(payload, sizeof payload, data.Get());
   ScopedVariant package;
   KESTRUNE_FUZZ_CHECK(engine.BuildSupplyDataPackage(xml.Get(), 3, 259, data.Get(), package.Get()) == S_FALSE);
-  KESTRUNE_FUZZ_CHECK(ByteArrayContents(package.Ref()) == ByteString("\x02\x81\x0F\x6A\x00\x4B\x53\x5A\xC3\x01\x33\x01\x72\x6F\xC3\x01\x37"
-                                           "\x4C\xC3\x03\xAA\xBB\xCC\x01\x23\x01\x01\x01\x01",
-                                           29));
+  KESTRUNE_FUZZ_CHECK(ByteArrayContents(package.Ref()) ==
+                      ByteString("\x02\x81\x0F\x6A\x00\x4B\x53\x5A\xC3\x01\x33\x01\x72\x6F\xC3\x01\x37"
+                                 "\x4C\xC3\x03\xAA\xBB\xCC\x01\x23\x01\x01\x01\x01",
+                                 29));
   KESTRUNE_FUZZ_CHECK(ByteArrayContents(data.Ref()) == ByteString("\xDD\xEE", 2));
 }
 

@@ -27,5 +27,4 @@ using DataCut = CWbxmlConverter::DataCut;
 // P1 to P4 for a document text. The builders' success is S_FALSE.
 HRESULT BuildPackage(CWbxmlConverter& engine, OleStringView text, DataCut cut, VARIANT* out);
 
-
 }  // namespace kestrune::packages

@@ -42,8 +42,7 @@ HRESULT ReadProgress(DomNode& reply, ULONG* value, bool* stored = nullptr) {
   const HRESULT chosen = ChooseChild(*task, childName);
   if (FAILED(chosen)) return E_FAIL;
   if (chosen == S_FALSE) return S_OK;
-  const OleString path =
-      packages::JoinText({kTaskPath, OLESTR("/"), childName, OLESTR("/Results/Progress/Value")});
+  const OleString path = packages::JoinText({kTaskPath, OLESTR("/"), childName, OLESTR("/Results/Progress/Value")});
   DomNodePtr progress;
   const HRESULT hr = reply.SelectSingleNode(path, progress);
   if (FAILED(hr)) return E_FAIL;

@@ -96,8 +96,8 @@ HRESULT EncodePackage(CWbxmlConverter& engine, OleStringView xml, ULONG dwID, bo
 
 }  // namespace
 
-HRESULT CWbxmlConverter::BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG dwMaxObjSize,
-                                                VARIANT* pvarData, VARIANT* pvarWbxml) {
+HRESULT CWbxmlConverter::BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG dwMaxObjSize, VARIANT* pvarData,
+                                                VARIANT* pvarWbxml) {
   // Nothing below touches the caller's data or package until both are sure.
   if (dwMaxObjSize < kSupplyDataAllowance) return E_INVALIDARG;
   VARIANT& data = *Required(pvarData);

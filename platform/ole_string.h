@@ -17,9 +17,7 @@ using ByteString = std::string;
 
 // A text ends at its first NUL: these two give it, from a BSTR (a null BSTR
 // is empty) and from units that may hold a NUL.
-inline OleStringView ViewOf(const OLECHAR* text) {
-  return text == nullptr ? OleStringView() : OleStringView(text);
-}
+inline OleStringView ViewOf(const OLECHAR* text) { return text == nullptr ? OleStringView() : OleStringView(text); }
 
 // Blocks of units are tested by a loop of fixed length, which the compiler
 // vectorises.

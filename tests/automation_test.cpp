@@ -325,9 +325,9 @@ TEST(SafeArray, VectorWithALowerBound) {
 
 TEST(SafeArray, ElementSizes) {
   const std::vector<std::pair<VARTYPE, UINT>> sizes = {
-      {VT_UI1, 1}, {VT_I1, 1},   {VT_I2, 2},   {VT_UI2, 2},  {VT_BOOL, 2},  {VT_I4, 4},
-      {VT_UI4, 4}, {VT_INT, 4},  {VT_UINT, 4}, {VT_R4, 4},   {VT_ERROR, 4}, {VT_I8, 8},
-      {VT_UI8, 8}, {VT_R8, 8},   {VT_CY, 8},   {VT_DATE, 8}, {VT_BSTR, sizeof(BSTR)}};
+      {VT_UI1, 1}, {VT_I1, 1},  {VT_I2, 2},   {VT_UI2, 2},  {VT_BOOL, 2},           {VT_I4, 4},
+      {VT_UI4, 4}, {VT_INT, 4}, {VT_UINT, 4}, {VT_R4, 4},   {VT_ERROR, 4},          {VT_I8, 8},
+      {VT_UI8, 8}, {VT_R8, 8},  {VT_CY, 8},   {VT_DATE, 8}, {VT_BSTR, sizeof(BSTR)}};
   for (const auto& [vt, size] : sizes) {
     SAFEARRAY* psa = SafeArrayCreateVector(vt, 0, 2);
     ASSERT_NE(psa, nullptr) << "vt " << vt;

@@ -51,39 +51,62 @@ struct DecodeCase {
 const DecodeCase kDecodeCases[] = {
     {"Text", "02 81 0F 6A 00 4B 5A C3 02 31 32 01 01", OLESTR("<Vornal><ID>12</ID></Vornal>"), {}},
     {"EmptyElement", "02 81 0F 6A 00 4B 53 09 01 01", OLESTR("<Vornal><Execute><Cancel/></Execute></Vornal>"), {}},
-    {"EscapedText", "02 81 0F 6A 00 4B 7C C3 05 61 3C 62 26 22 01 01",
-     OLESTR("<Vornal><Value>a&lt;b&amp;&quot;</Value></Vornal>"), {}},
-    {"OtherEscapesAndControlBytes", "02 81 0F 6A 00 7C C3 05 27 3E 0D 0A 09 01",
-     OLESTR("<Value>&apos;&gt;\r\n\t</Value>"), {}},
+    {"EscapedText",
+     "02 81 0F 6A 00 4B 7C C3 05 61 3C 62 26 22 01 01",
+     OLESTR("<Vornal><Value>a&lt;b&amp;&quot;</Value></Vornal>"),
+     {}},
+    {"OtherEscapesAndControlBytes",
+     "02 81 0F 6A 00 7C C3 05 27 3E 0D 0A 09 01",
+     OLESTR("<Value>&apos;&gt;\r\n\t</Value>"),
+     {}},
     {"RootWithoutContent", "02 81 0F 6A 00 0B", OLESTR("<Vornal/>"), {}},
     {"HeaderAlone", "02 81 0F 6A 00", OLESTR(""), {}},
-    {"OtherVersionIsNotPassedOver", "03 81 0F 6A 00 0B", OLESTR("<DelayToPrepareData/><RequestData><Vornal/>"),
+    {"OtherVersionIsNotPassedOver",
+     "03 81 0F 6A 00 0B",
+     OLESTR("<DelayToPrepareData/><RequestData><Vornal/>"),
      {"RequestData"}},
     {"VersionByteLaterPassesOverFourBytes", "02 81 0F 6A 00 4B 02 5A 5A 5A 5A 01", OLESTR("<Vornal></Vornal>"), {}},
     {"VersionByteNearTheEnd", "02 81 0F 6A 00 4B 02 5A", OLESTR("<Vornal>"), {"Vornal"}},
     {"DataPayloadLeftOut", "02 81 0F 6A 00 4B 4C C3 03 0A 0B 0C 01 01", OLESTR("<Vornal><Data></Data></Vornal>"), {}},
-    {"OnlyDataPayloadLeftOut", "02 81 0F 6A 00 4B 4C C3 01 FF 01 7C C3 02 6F 6B 01 01",
-     OLESTR("<Vornal><Data></Data><Value>ok</Value></Vornal>"), {}},
-    {"DataFlagWaitsForNextOpaque", "02 81 0F 6A 00 4B 4C 7C C3 02 6F 6B 01 01 01",
-     OLESTR("<Vornal><Data><Value></Value></Data></Vornal>"), {}},
+    {"OnlyDataPayloadLeftOut",
+     "02 81 0F 6A 00 4B 4C C3 01 FF 01 7C C3 02 6F 6B 01 01",
+     OLESTR("<Vornal><Data></Data><Value>ok</Value></Vornal>"),
+     {}},
+    {"DataFlagWaitsForNextOpaque",
+     "02 81 0F 6A 00 4B 4C 7C C3 02 6F 6B 01 01 01",
+     OLESTR("<Vornal><Data><Value></Value></Data></Vornal>"),
+     {}},
     {"DataWithoutContentFlag", "02 81 0F 6A 00 0C C3 01 41", OLESTR("<Data/>A"), {}},
     {"Utf8Text", "02 81 0F 6A 00 7C C3 02 C3 A9 01", OLESTR("<Value>\u00E9</Value>"), {}},
-    {"InvalidUtf8Text", "02 81 0F 6A 00 7C C3 03 FF 41 E2 01", OLESTR("<Value>\xFFFD" "A\xFFFD</Value>"), {}},
+    {"InvalidUtf8Text",
+     "02 81 0F 6A 00 7C C3 03 FF 41 E2 01",
+     OLESTR("<Value>\xFFFD"
+            "A\xFFFD</Value>"),
+     {}},
     // The text is converted as a whole: a character split over two texts joins,
     // and a tag between the pieces cuts it.
     {"CharacterSplitOverTwoTexts", "02 81 0F 6A 00 7C C3 01 C3 C3 01 A9 01", OLESTR("<Value>\u00E9</Value>"), {}},
     {"CharacterCutByTag", "02 81 0F 6A 00 7C C3 01 C3 1A C3 01 A9 01", OLESTR("<Value>\xFFFD<ID/>\xFFFD</Value>"), {}},
     // A zero byte in a text becomes U+FFFD, and decoding goes on.
-    {"ZeroByteBecomesReplacementCharacter", "02 81 0F 6A 00 4B 7C C3 03 61 00 62 01 01",
-     OLESTR("<Vornal><Value>a\xFFFD" "b</Value></Vornal>"), {}},
-    {"DecodingGoesOnAfterZeroByte", "02 81 0F 6A 00 4B 7C C3 03 3C 00 3E C3 01 42 01 53",
-     OLESTR("<Vornal><Value>&lt;\xFFFD&gt;B</Value><Execute>"), {"Vornal", "Execute"}},
+    {"ZeroByteBecomesReplacementCharacter",
+     "02 81 0F 6A 00 4B 7C C3 03 61 00 62 01 01",
+     OLESTR("<Vornal><Value>a\xFFFD"
+            "b</Value></Vornal>"),
+     {}},
+    {"DecodingGoesOnAfterZeroByte",
+     "02 81 0F 6A 00 4B 7C C3 03 3C 00 3E C3 01 42 01 53",
+     OLESTR("<Vornal><Value>&lt;\xFFFD&gt;B</Value><Execute>"),
+     {"Vornal", "Execute"}},
     {"ZeroBytesOnly", "02 81 0F 6A 00 7C C3 02 00 00 01", OLESTR("<Value>\xFFFD\xFFFD</Value>"), {}},
-    {"TerminatorAtTheEndOfAText", "02 81 0F 6A 00 4B 5A C3 02 37 00 01 01", OLESTR("<Vornal><ID>7\xFFFD</ID></Vornal>"),
+    {"TerminatorAtTheEndOfAText",
+     "02 81 0F 6A 00 4B 5A C3 02 37 00 01 01",
+     OLESTR("<Vornal><ID>7\xFFFD</ID></Vornal>"),
      {}},
     {"ZeroByteCutsACharacter", "02 81 0F 6A 00 7C C3 03 C3 00 A9 01", OLESTR("<Value>\xFFFD\xFFFD\xFFFD</Value>"), {}},
-    {"ZeroByteInTextBeforePayload", "02 81 0F 6A 00 4B 7C C3 01 00 01 4C C3 02 00 00 01 01",
-     OLESTR("<Vornal><Value>\xFFFD</Value><Data></Data></Vornal>"), {}},
+    {"ZeroByteInTextBeforePayload",
+     "02 81 0F 6A 00 4B 7C C3 01 00 01 4C C3 02 00 00 01 01",
+     OLESTR("<Vornal><Value>\xFFFD</Value><Data></Data></Vornal>"),
+     {}},
     {"UnassignedTokenWithContent", "02 81 0F 6A 00 4B 7E C3 01 41 01 01", OLESTR("<Vornal>A</Vornal>"), {}},
     {"GlobalTokensGiveNoText", "02 81 0F 6A 00 4B 03 41 42 00 04 83 C0 01", OLESTR("<Vornal></Vornal>"), {}},
     {"AttributeFlagIgnored", "02 81 0F 6A 00 CB 8B C3 01 41 01", OLESTR("<Vornal><Vornal/>A</Vornal>"), {}},
@@ -108,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecodeTable, testing::ValuesIn(kDecodeCases), te
 TEST(Decoder, LongTextIsTakenWholeAndScanningResumesAfterIt) {
   CWbxmlConverter engine(CreatePlatformDomDocument);
   const ByteString text(200, 'x');
-  EXPECT_EQ(Decode(engine, Stream("C3 81 48") + text + Hex("0B")).text,
-            OleString(200, 'x') + OLESTR("<Vornal/>"));
+  EXPECT_EQ(Decode(engine, Stream("C3 81 48") + text + Hex("0B")).text, OleString(200, 'x') + OLESTR("<Vornal/>"));
 }
 
 TEST(Decoder, CountOfZeroOrLessGivesEmptyText) {
@@ -275,8 +297,7 @@ void ExpectRefused(CWbxmlConverter& engine, const ByteString& bytes, const std::
   data.Get()->lVal = 7;
   const UniqueBstr sentinel = test::Bstr("kept");
   BSTR text = sentinel.Get();
-  EXPECT_EQ(engine.WbxmlToXml(Data(bytes), static_cast<std::int32_t>(bytes.size()), data.Get(), &text), E_FAIL)
-      << what;
+  EXPECT_EQ(engine.WbxmlToXml(Data(bytes), static_cast<std::int32_t>(bytes.size()), data.Get(), &text), E_FAIL) << what;
   EXPECT_EQ(text, sentinel.Get()) << what;
   EXPECT_EQ(data.Ref().vt, VT_I4) << what;
   EXPECT_EQ(data.Ref().lVal, 7) << what;
@@ -403,7 +424,6 @@ TEST(DecoderSteps, EscapeXmlText) {
   }
 }
 
-
 // The escaping works 16 bytes at a time: each special byte at every
 // position of a text up to three blocks long, and runs of them across the
 // block edges, in a run and in EscapeXmlText alike.
@@ -415,7 +435,7 @@ struct SpecialByte {
 };
 
 const SpecialByte kSpecialBytes[] = {
-    {'&', "&amp;", OLESTR("&amp;")},   {'<', "&lt;", OLESTR("&lt;")},        {'>', "&gt;", OLESTR("&gt;")},
+    {'&', "&amp;", OLESTR("&amp;")},   {'<', "&lt;", OLESTR("&lt;")},      {'>', "&gt;", OLESTR("&gt;")},
     {'"', "&quot;", OLESTR("&quot;")}, {'\'', "&apos;", OLESTR("&apos;")}, {'\0', "\xEF\xBF\xBD", OLESTR("\xFFFD")},
 };
 
@@ -474,8 +494,8 @@ TEST(DecoderEscaping, SpecialBytesAfterATextAreNotTaken) {
   for (int i = 0; i < 4; ++i) {
     for (const SpecialByte& special : kSpecialBytes) payload += special.byte;
   }
-  const ByteString data = Hex("4C C3") + wbxml::AppendMbUInt32(static_cast<std::int32_t>(payload.size())) + payload +
-                          Hex("01");
+  const ByteString data =
+      Hex("4C C3") + wbxml::AppendMbUInt32(static_cast<std::int32_t>(payload.size())) + payload + Hex("01");
   const OleString dataXml = Decode(engine, Stream(ToHex(data))).text;
   for (std::size_t length = 1; length <= 40; ++length) {
     for (const bool special : {false, true}) {
@@ -529,13 +549,15 @@ TEST(DecoderKept, LongTextsConvertAsOneAcrossTheBuffersPieces) {
   CWbxmlConverter engine(CreatePlatformDomDocument);
   // No byte to escape: the text is copied in whole blocks, whose edges fall
   // at every offset of the pattern.
-  const ByteString pattern = "a\xE2\x82\xAC\xF0\x9F\x98\x80\xE2\x82" "b\xC3\xA9\xED\xA0\x80\xF0\x9F\x98" "c\xC3";
+  const ByteString pattern =
+      "a\xE2\x82\xAC\xF0\x9F\x98\x80\xE2\x82"
+      "b\xC3\xA9\xED\xA0\x80\xF0\x9F\x98"
+      "c\xC3";
   for (std::size_t shift = 0; shift < 4; ++shift) {
     SCOPED_TRACE(shift);
     ByteString text(shift, 'z');
     while (text.size() < 900'000) text += pattern;
-    const std::string escaped =
-        CWbxmlConverter::EscapeXmlText(Data(text), 0, static_cast<std::int32_t>(text.size()));
+    const std::string escaped = CWbxmlConverter::EscapeXmlText(Data(text), 0, static_cast<std::int32_t>(text.size()));
     EXPECT_EQ(Decode(engine, ValueStream(text)).text, FromUtf8("<Value>" + escaped + "</Value>"));
   }
 }

@@ -114,12 +114,14 @@ const TreeCase kTrees[] = {
     {OLESTR("<a>\r\n\t</a>"), "element:a[]"},
     {OLESTR(" \n<a/>\n "), "element:a[]"},
     {OLESTR("<a>&#32;</a>"), "element:a[]"},
-    {OLESTR("<a>\n  <b>1</b>\n  <c>2</c>\n</a>"), "element:a[1 2](element:b[1](text:#text[1]) element:c[2](text:#text[2]))"},
+    {OLESTR("<a>\n  <b>1</b>\n  <c>2</c>\n</a>"),
+     "element:a[1 2](element:b[1](text:#text[1]) element:c[2](text:#text[2]))"},
     // A text node's text is untrimmed; an element's is trimmed, with one space
     // where whitespace was dropped between two pieces.
     {OLESTR("<a> x </a>"), "element:a[x](text:#text[ x ])"},
     {OLESTR("<a><b>x</b>   <c>y</c></a>"), "element:a[x y](element:b[x](text:#text[x]) element:c[y](text:#text[y]))"},
-    {OLESTR("<a><b> p </b><c> q </c></a>"), "element:a[p  q](element:b[p](text:#text[ p ]) element:c[q](text:#text[ q ]))"},
+    {OLESTR("<a><b> p </b><c> q </c></a>"),
+     "element:a[p  q](element:b[p](text:#text[ p ]) element:c[q](text:#text[ q ]))"},
     {OLESTR("<a> <b> </b> <c>y</c> z </a>"), "element:a[y z](element:b[] element:c[y](text:#text[y]) text:#text[ z ])"},
     {OLESTR("<a>x<b/> </a>"), "element:a[x](text:#text[x] element:b[])"},
     {OLESTR("<a>&#160;\x3000</a>"), "element:a[\\u00A0\\u3000](text:#text[\\u00A0\\u3000])"},
@@ -135,7 +137,8 @@ const TreeCase kTrees[] = {
     // References are resolved; line ends are normalised.
     {OLESTR("<a>a &amp; b &#65;&#x42;&lt;&gt;&quot;&apos;</a>"), "element:a[a & b AB<>\"'](text:#text[a & b AB<>\"'])"},
     {OLESTR("<a>x\r\ny\rz</a>"), "element:a[x\\ny\\nz](text:#text[x\\ny\\nz])"},
-    {OLESTR("<a>\xD83D\xDE00&#x1F600;</a>"), "element:a[\\uD83D\\uDE00\\uD83D\\uDE00](text:#text[\\uD83D\\uDE00\\uD83D\\uDE00])"},
+    {OLESTR("<a>\xD83D\xDE00&#x1F600;</a>"),
+     "element:a[\\uD83D\\uDE00\\uD83D\\uDE00](text:#text[\\uD83D\\uDE00\\uD83D\\uDE00])"},
     // Comments and processing instructions are nodes without text of the element.
     {OLESTR("<a>x<!--c-->y</a>"), "element:a[xy](text:#text[x] comment:#comment[c] text:#text[y])"},
     {OLESTR("<a><!-- c --></a>"), "element:a[](comment:#comment[ c ])"},
@@ -148,7 +151,8 @@ const TreeCase kTrees[] = {
     // Whitespace between sections, comments and instructions is dropped too,
     // and two sections stay two.
     {OLESTR("<a><![CDATA[x]]> <![CDATA[y]]>\n<!--c--> <?p q?> </a>"),
-     "element:a[x y](cdatasection:#cdata-section[x] cdatasection:#cdata-section[y] comment:#comment[c] processinginstruction:p[q])"},
+     "element:a[x y](cdatasection:#cdata-section[x] cdatasection:#cdata-section[y] comment:#comment[c] "
+     "processinginstruction:p[q])"},
     // What comes before the root element is the document's first child.
     {OLESTR("<?xml version=\"1.0\"?><a/>"), "processinginstruction:xml[version=\"1.0\"]"},
     {OLESTR("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>\x00E9</a>"),
@@ -161,7 +165,8 @@ const TreeCase kTrees[] = {
     {OLESTR("<?pi data?><a/>"), "processinginstruction:pi[data]"},
     // Attributes are not children; prefixed names read as written.
     {OLESTR("<a b=\"1\" c='2'>x</a>"), "element:a[x](text:#text[x])"},
-    {OLESTR("<p:a xmlns:p=\"urn:p\" p:b=\"1\"><p:c/><d xmlns=\"urn:d\"/></p:a>"), "element:p:a[](element:p:c[] element:d[])"},
+    {OLESTR("<p:a xmlns:p=\"urn:p\" p:b=\"1\"><p:c/><d xmlns=\"urn:d\"/></p:a>"),
+     "element:p:a[](element:p:c[] element:d[])"},
     // A DOCTYPE that is only characters of a comment, CDATA section, PI or value.
     {OLESTR("<a><!-- <!DOCTYPE a> --></a>"), "element:a[](comment:#comment[ <!DOCTYPE a> ])"},
     {OLESTR("<a><![CDATA[<!DOCTYPE a>]]></a>"), "element:a[<!DOCTYPE a>](cdatasection:#cdata-section[<!DOCTYPE a>])"},
@@ -195,63 +200,39 @@ std::string Shortened(const std::string& text) {
 }
 
 const WhiteSpaceCase kWhiteSpaceCases[] = {
-    {OLESTR("<Name>\n  \x00E9<ID/></Name>"),
-     "element:Name[\\u00E9](text:#text[\\n  \\u00E9] element:ID[])",
+    {OLESTR("<Name>\n  \x00E9<ID/></Name>"), "element:Name[\\u00E9](text:#text[\\n  \\u00E9] element:ID[])",
      "64 C3 05 0A 20 20 C3 A9 1A 01"},
-    {OLESTR("<Name> &#233;<ID/></Name>"),
-     "element:Name[\\u00E9](text:#text[ \\u00E9] element:ID[])",
+    {OLESTR("<Name> &#233;<ID/></Name>"), "element:Name[\\u00E9](text:#text[ \\u00E9] element:ID[])",
      "64 C3 03 20 C3 A9 1A 01"},
-    {OLESTR("<Name> &amp;<ID/></Name>"),
-     "element:Name[&](text:#text[ &] element:ID[])",
-     "64 C3 02 20 26 1A 01"},
-    {OLESTR("<Name>  \x4E2D\x6587  </Name>"),
-     "element:Name[\\u4E2D\\u6587](text:#text[  \\u4E2D\\u6587  ])",
+    {OLESTR("<Name> &amp;<ID/></Name>"), "element:Name[&](text:#text[ &] element:ID[])", "64 C3 02 20 26 1A 01"},
+    {OLESTR("<Name>  \x4E2D\x6587  </Name>"), "element:Name[\\u4E2D\\u6587](text:#text[  \\u4E2D\\u6587  ])",
      "64 C3 0A 20 20 E4 B8 AD E6 96 87 20 20 01"},
-    {OLESTR("<Name><ID/>\n  \x00E9</Name>"),
-     "element:Name[\\u00E9](element:ID[] text:#text[\\n  \\u00E9])",
+    {OLESTR("<Name><ID/>\n  \x00E9</Name>"), "element:Name[\\u00E9](element:ID[] text:#text[\\n  \\u00E9])",
      "64 1A C3 05 0A 20 20 C3 A9 01"},
     {OLESTR("<Name><!--c-->\n  \x00E9<ID/></Name>"),
      "element:Name[\\u00E9](comment:#comment[c] text:#text[\\n  \\u00E9] element:ID[])",
      "64 C3 05 0A 20 20 C3 A9 1A 01"},
     {OLESTR("<Name><?p x?>\n  \x00E9</Name>"),
-     "element:Name[\\u00E9](processinginstruction:p[x] text:#text[\\n  \\u00E9])",
-     "64 C3 05 0A 20 20 C3 A9 01"},
-    {OLESTR("<Name>&#233; </Name>"),
-     "element:Name[\\u00E9](text:#text[\\u00E9 ])",
-     "64 C3 03 C3 A9 20 01"},
-    {OLESTR("<Name>&amp; </Name>"),
-     "element:Name[&](text:#text[& ])",
-     "64 C3 02 26 20 01"},
-    {OLESTR("<Name>&#x20;\x00E9<ID/></Name>"),
-     "element:Name[\\u00E9](text:#text[ \\u00E9] element:ID[])",
+     "element:Name[\\u00E9](processinginstruction:p[x] text:#text[\\n  \\u00E9])", "64 C3 05 0A 20 20 C3 A9 01"},
+    {OLESTR("<Name>&#233; </Name>"), "element:Name[\\u00E9](text:#text[\\u00E9 ])", "64 C3 03 C3 A9 20 01"},
+    {OLESTR("<Name>&amp; </Name>"), "element:Name[&](text:#text[& ])", "64 C3 02 26 20 01"},
+    {OLESTR("<Name>&#x20;\x00E9<ID/></Name>"), "element:Name[\\u00E9](text:#text[ \\u00E9] element:ID[])",
      "64 C3 03 20 C3 A9 1A 01"},
-    {OLESTR("<Name>abc\r\n</Name>"),
-     "element:Name[abc](text:#text[abc\\n])",
-     "64 C3 04 61 62 63 0A 01"},
-    {OLESTR("<Value>50 \r\n</Value>"),
-     "element:Value[50](text:#text[50 \\n])",
-     "7C C3 04 35 30 20 0A 01"},
-    {OLESTR("<Name>\x00E9\r\n<ID/>\r\n</Name>"),
-     "element:Name[\\u00E9](text:#text[\\u00E9\\n] element:ID[])",
+    {OLESTR("<Name>abc\r\n</Name>"), "element:Name[abc](text:#text[abc\\n])", "64 C3 04 61 62 63 0A 01"},
+    {OLESTR("<Value>50 \r\n</Value>"), "element:Value[50](text:#text[50 \\n])", "7C C3 04 35 30 20 0A 01"},
+    {OLESTR("<Name>\x00E9\r\n<ID/>\r\n</Name>"), "element:Name[\\u00E9](text:#text[\\u00E9\\n] element:ID[])",
      "64 C3 03 C3 A9 0A 1A 01"},
-    {OLESTR("<Name>a\t\r\nb</Name>"),
-     "element:Name[a\\u0009\\nb](text:#text[a\\u0009\\nb])",
+    {OLESTR("<Name>a\t\r\nb</Name>"), "element:Name[a\\u0009\\nb](text:#text[a\\u0009\\nb])",
      "64 C3 04 61 09 0A 62 01"},
-    {OLESTR("<Name>\t&amp;\t</Name>"),
-     "element:Name[&](text:#text[\\u0009&\\u0009])",
-     "64 C3 03 09 26 09 01"},
+    {OLESTR("<Name>\t&amp;\t</Name>"), "element:Name[&](text:#text[\\u0009&\\u0009])", "64 C3 03 09 26 09 01"},
     {OLESTR("<Name>x\t&#233;\t<ID/>\t</Name>"),
-     "element:Name[x\\u0009\\u00E9](text:#text[x\\u0009\\u00E9\\u0009] element:ID[])",
-     "64 C3 05 78 09 C3 A9 09 1A 01"},
-    {OLESTR("<Name> \xD83D\xDE00 </Name>"),
-     "element:Name[\\uD83D\\uDE00](text:#text[ \\uD83D\\uDE00 ])",
+     "element:Name[x\\u0009\\u00E9](text:#text[x\\u0009\\u00E9\\u0009] element:ID[])", "64 C3 05 78 09 C3 A9 09 1A 01"},
+    {OLESTR("<Name> \xD83D\xDE00 </Name>"), "element:Name[\\uD83D\\uDE00](text:#text[ \\uD83D\\uDE00 ])",
      "64 C3 06 20 F0 9F 98 80 20 01"},
     {OLESTR("<Name>\t\x4E2D\r\n\x6587\t</Name>"),
      "element:Name[\\u4E2D\\n\\u6587](text:#text[\\u0009\\u4E2D\\n\\u6587\\u0009])",
      "64 C3 09 09 E4 B8 AD 0A E6 96 87 09 01"},
-    {OLESTR("<Name>&#10;&#9;<ID/>&#13;</Name>"),
-     "element:Name[](element:ID[])",
-     "64 1A 01"},
+    {OLESTR("<Name>&#10;&#9;<ID/>&#13;</Name>"), "element:Name[](element:ID[])", "64 1A 01"},
     {OLESTR("<Name>&#160;<ID/> &#xA0; </Name>"),
      "element:Name[\\u00A0 \\u00A0](text:#text[\\u00A0] element:ID[] text:#text[ \\u00A0 ])",
      "64 C3 02 C2 A0 1A C3 04 20 C2 A0 20 01"},
@@ -259,18 +240,25 @@ const WhiteSpaceCase kWhiteSpaceCases[] = {
      "element:Vornal[\\u00E9 7](element:Name[\\u00E9](text:#text[\\u00E9]) element:ID[7](text:#text[7]))",
      "4B 64 C3 02 C3 A9 01 5A C3 01 37 01 01"},
     {OLESTR("<Vornal xml:space=\"preserve\"><Name> \x00E9 </Name> <ID/>\r\n</Vornal>"),
-     "element:Vornal[ \\u00E9  \\n](element:Name[ \\u00E9 ](text:#text[ \\u00E9 ]) text:#text[ ] element:ID[] text:#text[\\n])",
+     "element:Vornal[ \\u00E9  \\n](element:Name[ \\u00E9 ](text:#text[ \\u00E9 ]) text:#text[ ] element:ID[] "
+     "text:#text[\\n])",
      "4B 64 C3 04 20 C3 A9 20 01 C3 01 20 1A C3 01 0A 01"},
     {OLESTR("<Vornal xml:space=\"preserve\"><Name xml:space=\"default\">\n \x00E9<ID/> </Name>\t</Vornal>"),
-     "element:Vornal[\\n \\u00E9 \\u0009](element:Name[\\u00E9](text:#text[\\n \\u00E9] element:ID[]) text:#text[\\u0009])",
+     "element:Vornal[\\n \\u00E9 \\u0009](element:Name[\\u00E9](text:#text[\\n \\u00E9] element:ID[]) "
+     "text:#text[\\u0009])",
      "4B 64 C3 04 0A 20 C3 A9 1A 01 C3 01 09 01"},
     {OLESTR("<Vornal><Name xml:space=\"preserve\">\t<ID>\r\n</ID>&#233; </Name> </Vornal>"),
-     "element:Vornal[\\u00E9](element:Name[\\u0009\\n\\u00E9 ](text:#text[\\u0009] element:ID[\\n](text:#text[\\n]) text:#text[\\u00E9 ]))",
+     "element:Vornal[\\u00E9](element:Name[\\u0009\\n\\u00E9 ](text:#text[\\u0009] element:ID[\\n](text:#text[\\n]) "
+     "text:#text[\\u00E9 ]))",
      "4B 64 C3 01 09 5A C3 01 0A 01 C3 03 C3 A9 20 01 01"},
     // Runs of non-ASCII characters longer than a parser's read-ahead.
     {OLESTR("<Name> ") + Repeated(700, 0x00E9) + OLESTR(" \n<ID/>\n") + Repeated(5, 0x4E2D) + OLESTR("\n</Name>"),
-     "element:Name[\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u0...u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9 \\n] element:ID[] text:#text[\\n\\u4E2D\\u4E2D\\u4E2D\\u4E2D\\u4E2D\\n])",
-     "64 C3 8A 7B 20 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C...9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 20 0A 1A C3 11 0A E4 B8 AD E4 B8 AD E4 B8 AD E4 B8 AD E4 B8 AD 0A 01"},
+     "element:Name["
+     "\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u0..."
+     "u00E9\\u00E9\\u00E9\\u00E9\\u00E9\\u00E9 \\n] element:ID[] "
+     "text:#text[\\n\\u4E2D\\u4E2D\\u4E2D\\u4E2D\\u4E2D\\n])",
+     "64 C3 8A 7B 20 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C3 A9 C...9 C3 A9 "
+     "C3 A9 C3 A9 C3 A9 C3 A9 20 0A 1A C3 11 0A E4 B8 AD E4 B8 AD E4 B8 AD E4 B8 AD E4 B8 AD 0A 01"},
 };
 
 TEST_F(DomAdaptor, WhiteSpaceGivesTheSameTreeTextAndBytes) {
@@ -293,7 +281,9 @@ TEST_F(DomAdaptor, TextEndsAtFirstNul) {
 }
 
 TEST_F(DomAdaptor, UnpairedSurrogatesLoadAsReplacementCharacters) {
-  ASSERT_TRUE(m_document->LoadXml(OLESTR("<a>\xD800" "b\xDC00</a>")));
+  ASSERT_TRUE(
+      m_document->LoadXml(OLESTR("<a>\xD800"
+                                 "b\xDC00</a>")));
   EXPECT_EQ(DumpFirstChild(*m_document), "element:a[\\uFFFDb\\uFFFD](text:#text[\\uFFFDb\\uFFFD])");
 }
 
@@ -403,10 +393,8 @@ TEST_F(DomAdaptor, PathWalksChildElementsByExactName) {
     const OLECHAR* path;
     const char* selected;
   } cases[] = {
-      {OLESTR("Status"), "Status[7note4018]"},
-      {OLESTR("Status/Task"), "Task[7note401]"},
-      {OLESTR("Status/Task/ID"), "ID[7]"},
-      {OLESTR("Status/Task/x.y/Results/Progress/Value"), "Value[40]"},
+      {OLESTR("Status"), "Status[7note4018]"},       {OLESTR("Status/Task"), "Task[7note401]"},
+      {OLESTR("Status/Task/ID"), "ID[7]"},           {OLESTR("Status/Task/x.y/Results/Progress/Value"), "Value[40]"},
       {OLESTR("Status/Task/p:q/Value"), "Value[1]"},
   };
   for (const auto& c : cases) EXPECT_EQ(Selected(*root, c.path), c.selected) << Escaped(c.path);
@@ -459,8 +447,9 @@ TEST_F(DomAdaptor, PathSelectsTheFirstMatchInDocumentOrder) {
 // Status/Task's first child but ID names the path to the progress, as the
 // reply reader builds it.
 TEST_F(DomAdaptor, PathFromAChildsNameFindsALaterElementOfThatName) {
-  DomNodePtr root = Load(OLESTR("<Vornal><Status/><Status><Task><ID>7</ID><Install/><Install><Results><Progress>"
-                                "<Value>50</Value></Progress></Results></Install></Task></Status></Vornal>"));
+  DomNodePtr root =
+      Load(OLESTR("<Vornal><Status/><Status><Task><ID>7</ID><Install/><Install><Results><Progress>"
+                  "<Value>50</Value></Progress></Results></Install></Task></Status></Vornal>"));
   DomNodePtr task;
   ASSERT_EQ(root->SelectSingleNode(OLESTR("Status/Task"), task), S_OK);
   DomNodeListPtr children = task->ChildNodes();
@@ -475,16 +464,36 @@ TEST_F(DomAdaptor, PathLanguageSelectsNothing) {
   DomNodePtr root = Load(kReply);
   ASSERT_NE(root, nullptr);
   const OLECHAR* const paths[] = {
-      OLESTR(""),           OLESTR("/"),               OLESTR("/Status"),
-      OLESTR("Status/"),    OLESTR("Status//Task"),    OLESTR("//ID"),
-      OLESTR("Status//ID"), OLESTR("*"),               OLESTR("Status/*/ID"),
-      OLESTR("."),          OLESTR("Status/./Task"),   OLESTR(".."),
-      OLESTR("Status/.."),  OLESTR("Status/Task[1]"),  OLESTR("Status/Task[2]/ID"),
-      OLESTR("Status|Vornal"), OLESTR("Status/Task/ID|Status"), OLESTR("@id"),
-      OLESTR("Status/Task/@id"), OLESTR("Status/Task/id"), OLESTR("Status/Task/#text"),
-      OLESTR("Status/Task/text()"), OLESTR("Status/Task/ID/text()"), OLESTR("node()"),
-      OLESTR("Vornal"),     OLESTR("status"),          OLESTR("Status "),
-      OLESTR("Status/Task/q"), OLESTR("Status/Task/ID/7"), OLESTR("Status/Task/ID/"),
+      OLESTR(""),
+      OLESTR("/"),
+      OLESTR("/Status"),
+      OLESTR("Status/"),
+      OLESTR("Status//Task"),
+      OLESTR("//ID"),
+      OLESTR("Status//ID"),
+      OLESTR("*"),
+      OLESTR("Status/*/ID"),
+      OLESTR("."),
+      OLESTR("Status/./Task"),
+      OLESTR(".."),
+      OLESTR("Status/.."),
+      OLESTR("Status/Task[1]"),
+      OLESTR("Status/Task[2]/ID"),
+      OLESTR("Status|Vornal"),
+      OLESTR("Status/Task/ID|Status"),
+      OLESTR("@id"),
+      OLESTR("Status/Task/@id"),
+      OLESTR("Status/Task/id"),
+      OLESTR("Status/Task/#text"),
+      OLESTR("Status/Task/text()"),
+      OLESTR("Status/Task/ID/text()"),
+      OLESTR("node()"),
+      OLESTR("Vornal"),
+      OLESTR("status"),
+      OLESTR("Status "),
+      OLESTR("Status/Task/q"),
+      OLESTR("Status/Task/ID/7"),
+      OLESTR("Status/Task/ID/"),
       OLESTR("Status\xD800"),
   };
   for (const OLECHAR* path : paths) EXPECT_EQ(Selected(*root, path), "(none)") << Escaped(path);
@@ -566,8 +575,9 @@ TEST_F(DomAdaptor, OnlyElementsTakeChildren) {
 }
 
 TEST_F(DomAdaptor, NameKeysAreSharedOnlyByEqualNames) {
-  DomNodePtr root = Load(OLESTR("<Vornal xmlns:p=\"urn:p\" xmlns:q=\"urn:p\"><File/><p:File/><q:File/>"
-                                "<File xmlns=\"urn:d\"/><file/><p:File/><Name/><File/><q:File/><Name/></Vornal>"));
+  DomNodePtr root =
+      Load(OLESTR("<Vornal xmlns:p=\"urn:p\" xmlns:q=\"urn:p\"><File/><p:File/><q:File/>"
+                  "<File xmlns=\"urn:d\"/><file/><p:File/><Name/><File/><q:File/><Name/></Vornal>"));
   ASSERT_EQ(root->AppendChild(*m_document->CreateElement(OLESTR("File"))), S_OK);
   ASSERT_EQ(root->AppendChild(*m_document->CreateElement(OLESTR("p:File"))), S_OK);
   std::map<const void*, OleString> nameByKey;

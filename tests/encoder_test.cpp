@@ -51,7 +51,9 @@ const EncodeCase kEncodeCases[] = {
     {"Text", OLESTR("<Vornal><ID>12</ID></Vornal>"), "4B 5A C3 02 31 32 01 01"},
     {"TextInUtf8", OLESTR("<Vornal><Name>\u00E9</Name></Vornal>"), "4B 64 C3 02 C3 A9 01 01"},
     {"TextBeyondBmp", OLESTR("<Name>\xD83D\xDE00</Name>"), "64 C3 04 F0 9F 98 80 01"},
-    {"UnpairedSurrogatesBecomeReplacementCharacters", OLESTR("<Name>a\xD800" "b\xDC00</Name>"),
+    {"UnpairedSurrogatesBecomeReplacementCharacters",
+     OLESTR("<Name>a\xD800"
+            "b\xDC00</Name>"),
      "64 C3 08 61 EF BF BD 62 EF BF BD 01"},
     {"ReferenceResolved", OLESTR("<Vornal><Name>&lt;</Name></Vornal>"), "4B 64 C3 01 3C 01 01"},
     {"MixedContent", OLESTR("<Vornal><Name>a<ID/>b</Name></Vornal>"), "4B 64 C3 01 61 1A C3 01 62 01 01"},
@@ -87,8 +89,7 @@ const EncodeCase kEncodeCases[] = {
     {"UnknownWithChildren", OLESTR("<Vornal><Foo><ID>1</ID></Foo></Vornal>"), "4B 40 5A C3 01 31 01 01 01"},
     {"NamesAreCaseSensitive", OLESTR("<Vornal><data>abc</data></Vornal>"), "4B 40 C3 03 61 62 63 01 01"},
     {"DataContentBecomesPlaceholder", OLESTR("<Vornal><Data>abc</Data></Vornal>"), "4B 4C C3 03 01 01 01 01 01"},
-    {"DataContentNeedNotBeXml", OLESTR("<Vornal><Data>a<b&c</Data></Vornal>"),
-     "4B 4C C3 05 01 01 01 01 01 01 01"},
+    {"DataContentNeedNotBeXml", OLESTR("<Vornal><Data>a<b&c</Data></Vornal>"), "4B 4C C3 05 01 01 01 01 01 01 01"},
     {"DataLengthCountsUtf16Units", OLESTR("<Vornal><Data>\xD83D\xDE00</Data></Vornal>"), "4B 4C C3 02 01 01 01 01"},
     {"EmptyDataPair", OLESTR("<Vornal><Data></Data></Vornal>"), "4B 0C 01"},
     {"EmptyDataElement", OLESTR("<Vornal><Data/></Vornal>"), "4B 0C 01"},
@@ -129,11 +130,11 @@ TEST(Encoder, FindsDataTagsWhereverTheyStandBeforeTheFirstZero) {
     CWbxmlConverter engine(CreatePlatformDomDocument);
     const OleString pad(spaces, ' ');
     const OleString cut = OLESTR("<Vornal>") + pad + OLESTR("<Data>abc") + pad + OLESTR("</Data></Vornal>");
-    EXPECT_EQ(Encode(engine, cut).hex, Stream("4B 4C C3 " + ToHex(std::string(1, static_cast<char>(3 + spaces))) +
-                                              " " + ToHex(std::string(3 + spaces, '\x01')) + " 01 01"))
+    EXPECT_EQ(Encode(engine, cut).hex, Stream("4B 4C C3 " + ToHex(std::string(1, static_cast<char>(3 + spaces))) + " " +
+                                              ToHex(std::string(3 + spaces, '\x01')) + " 01 01"))
         << spaces;
-    const OleString afterZero = OLESTR("<Vornal><Data/></Vornal>") + pad + OleString(1, OLECHAR(0)) +
-                                OLESTR("<Data>abc</Data>");
+    const OleString afterZero =
+        OLESTR("<Vornal><Data/></Vornal>") + pad + OleString(1, OLECHAR(0)) + OLESTR("<Data>abc</Data>");
     OleString content = OLESTR("kept");
     DomDocument* document = engine.PrepareDocument(afterZero, &content);
     ASSERT_NE(document, nullptr) << spaces;
@@ -192,12 +193,12 @@ TEST(Encoder, UnknownNameIsRecorded) {
 
 const OLECHAR* const kUnloadable[] = {
     OLESTR("<Vornal><ID></Vornal>"),
-    OLESTR("\xFEFF\xFEFF<Vornal/>"),                              // one byte order mark is passed over, not two
-    OLESTR("<?xml version=\"1.0\"?>"),                            // a declaration alone
-    OLESTR("<!-- c -->"),                                         // a comment alone
+    OLESTR("\xFEFF\xFEFF<Vornal/>"),    // one byte order mark is passed over, not two
+    OLESTR("<?xml version=\"1.0\"?>"),  // a declaration alone
+    OLESTR("<!-- c -->"),               // a comment alone
     OLESTR("\xFEFF"),
-    OLESTR("<Vornal><Data>abc</Vornal>"),                       // <Data> without </Data>, not well-formed
-    OLESTR("<Vornal><!--</Data>--><Data>x</Data></Vornal>"),   // </Data> before <Data>
+    OLESTR("<Vornal><Data>abc</Vornal>"),                     // <Data> without </Data>, not well-formed
+    OLESTR("<Vornal><!--</Data>--><Data>x</Data></Vornal>"),  // </Data> before <Data>
     OLESTR("plain words"),
     OLESTR(""),
 };

@@ -14,10 +14,10 @@ namespace kestrune::test {
 // Faults, switched on by naming the element they hit; an empty name hits nothing.
 struct DomFaults {
   bool documentFirstChildThrows = false;  // and DocumentElement()
-  OleString createElementThrows;  // CreateElement(name) raises _com_error
-  OleString appendChildFails;     // appending an element of this name returns kAppendFailure
-  OleString nodeNameThrows;       // NodeName() of an element of this name raises _com_error
-  OleString nodeNameHidden;       // NodeName() of an element of this name reads "Hidden"
+  OleString createElementThrows;          // CreateElement(name) raises _com_error
+  OleString appendChildFails;             // appending an element of this name returns kAppendFailure
+  OleString nodeNameThrows;               // NodeName() of an element of this name raises _com_error
+  OleString nodeNameHidden;               // NodeName() of an element of this name reads "Hidden"
 };
 
 constexpr HRESULT kAppendFailure = static_cast<HRESULT>(0x8000FFFFu);

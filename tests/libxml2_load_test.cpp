@@ -66,12 +66,14 @@ TEST(Libxml2Load, XmlSpaceAmongOtherAttributesStillApplies) {
   std::string attributes;
   for (int i = 0; i < 255; ++i) attributes += " a" + std::to_string(i) + "='v'";
   DomDocumentPtr document = CreatePlatformDomDocument();
-  for (const std::string& start : {std::string("<a b='1' xml:space='preserve' c='2'>"), "<a" + attributes + " xml:space='preserve'>"}) {
+  for (const std::string& start :
+       {std::string("<a b='1' xml:space='preserve' c='2'>"), "<a" + attributes + " xml:space='preserve'>"}) {
     SCOPED_TRACE(start.substr(0, 40));
     ASSERT_TRUE(document->LoadXml(Ole(start + " <b/> </a>")));
     EXPECT_EQ(document->FirstChild()->FirstChild()->Text(), OLESTR(" "));
   }
-  for (const char* bad : {"<a b='1' b='2'/>", "<a b='<'/>", "<a p:b='1'/>"}) EXPECT_FALSE(document->LoadXml(Ole(bad))) << bad;
+  for (const char* bad : {"<a b='1' b='2'/>", "<a b='<'/>", "<a p:b='1'/>"})
+    EXPECT_FALSE(document->LoadXml(Ole(bad))) << bad;
 }
 
 // Whichever allocation fails, a load either fails or gives the whole tree:

@@ -149,8 +149,8 @@ TEST(Libxml2Stream, LongPiecesGiveWhatTheTreeGives) {
     }
   }
   std::string wide = "<Vornal>";
-  for (int i = 0; i < 3000; ++i) wide += "<Unknown" + std::to_string(i % 70) + "> <ID>x</ID></Unknown" +
-                                         std::to_string(i % 70) + ">";
+  for (int i = 0; i < 3000; ++i)
+    wide += "<Unknown" + std::to_string(i % 70) + "> <ID>x</ID></Unknown" + std::to_string(i % 70) + ">";
   engines.ExpectSame(Units(wide + "</Vornal>"));
   engines.ExpectSame(Units(wide));
 }

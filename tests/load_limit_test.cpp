@@ -35,7 +35,7 @@ OleString Repeated(const char* name, const OleString& text, std::size_t count) {
   return document + Units("</Vornal>");
 }
 
-constexpr OLECHAR kAscii = 'x', kNonAscii = 0xE9;  // é: 2 bytes of UTF-8
+constexpr OLECHAR kAscii = 'x', kNonAscii = 0xE9;             // é: 2 bytes of UTF-8
 constexpr std::size_t kBefore = sizeof "<Vornal><Name>" - 1;  // bytes before the first text
 
 struct LoadCase {
@@ -59,8 +59,7 @@ TEST(LoadLimits, WineRefusesWhatItsParserLimitsRefuseAndLinuxLoadsAll) {
       {"20 MB with a '<' every 495 bytes", Repeated("Name", OleString(489, kAscii), 40'000), false},
       {"1,100,000 <ID>1</ID> (11 MB)", Repeated("ID", Units("1"), 1'100'000), true},
       {"11,000 texts of 1,000 bytes (11 MB)", Repeated("Name", OleString(1'000, kAscii), 11'000), false},
-      {"9,860 texts of 1,000 bytes (under 10,000,000 bytes)", Repeated("Name", OleString(1'000, kAscii), 9'860),
-       true},
+      {"9,860 texts of 1,000 bytes (under 10,000,000 bytes)", Repeated("Name", OleString(1'000, kAscii), 9'860), true},
   };
   CWbxmlConverter engine(CreatePlatformDomDocument);
   for (const LoadCase& c : cases) {

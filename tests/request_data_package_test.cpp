@@ -30,8 +30,7 @@ const RequestCase kRequestCases[] = {
     {"Empty", 0, "", "02 81 0F 6A 00 4B 53 2A 01 01"},
     {"Null", 0, nullptr, "02 81 0F 6A 00 4B 53 2A 01 01"},
     {"EmptyDataElementIsBareToken", 0, "<SID>7<Data/></SID>", "02 81 0F 6A 00 4B 53 6A 6F C3 01 37 0C 01 01 01 01"},
-    {"TenDigitId", 4000000000u, "",
-     "02 81 0F 6A 00 4B 53 5A C3 0A 34 30 30 30 30 30 30 30 30 30 01 2A 01 01"},
+    {"TenDigitId", 4000000000u, "", "02 81 0F 6A 00 4B 53 5A C3 0A 34 30 30 30 30 30 30 30 30 30 01 2A 01 01"},
 };
 
 class RequestTable : public testing::TestWithParam<RequestCase> {};

@@ -34,7 +34,9 @@ ByteString Reply(const ByteString& task) { return Hex("02 81 0F 6A 00 4B 71 75")
 const ByteString kId7 = Hex("5A C3 01 37 01");
 
 // Install holding Results, Progress, Value with the text.
-ByteString InstallWithValue(const std::string& value) { return Hex("5C 6C 68 7C") + Opaque(value) + Hex("01 01 01 01"); }
+ByteString InstallWithValue(const std::string& value) {
+  return Hex("5C 6C 68 7C") + Opaque(value) + Hex("01 01 01 01");
+}
 
 constexpr ULONG kUnwritten = 0xDEADBEEF;
 
@@ -66,29 +68,34 @@ const ReplyCase kReplyCases[] = {
     {"Proper", Reply(kId7 + InstallWithValue("50")), {S_OK, 50}, {S_OK, 7}},
     {"IdAfterInstall", Reply(InstallWithValue("50") + kId7), {S_OK, 50}, {S_OK, 7}},
     {"NoOtherChild", Reply(kId7), {S_OK, kUnwritten}, {S_OK, 7}},
-    {"OnlyFirstOtherChildIsTried", Reply(kId7 + Hex("1C 49 6C 68 7C") + Opaque("99") + Hex("01 01 01 01")),
-     {S_OK, kUnwritten}, {S_OK, 7}},
+    {"OnlyFirstOtherChildIsTried",
+     Reply(kId7 + Hex("1C 49 6C 68 7C") + Opaque("99") + Hex("01 01 01 01")),
+     {S_OK, kUnwritten},
+     {S_OK, 7}},
     {"TextChildSelectsNothing", Reply(Opaque("x") + kId7 + InstallWithValue("50")), {S_OK, kUnwritten}, {S_OK, 7}},
     {"LeadingDigits", Reply(kId7 + InstallWithValue("42%")), {S_OK, 42}, {S_OK, 7}},
     {"Negative", Reply(kId7 + InstallWithValue("-1")), {S_OK, 0xFFFFFFFF}, {S_OK, 7}},
     {"EmptyValue", Reply(kId7 + Hex("5C 6C 68 3C 01 01 01")), {S_OK, 0}, {S_OK, 7}},
     {"AboveRangeSaturates", Reply(kId7 + InstallWithValue("4294967297")), {S_OK, 0x7FFFFFFF}, {S_OK, 7}},
     {"BelowRangeSaturates", Reply(kId7 + InstallWithValue("-2147483649")), {S_OK, 0x80000000}, {S_OK, 7}},
-    {"IdWithoutDigits", Reply(Hex("5A") + Opaque("abc") + Hex("01") + InstallWithValue("50")), {S_OK, 50},
-     {S_OK, 0}},
+    {"IdWithoutDigits", Reply(Hex("5A") + Opaque("abc") + Hex("01") + InstallWithValue("50")), {S_OK, 50}, {S_OK, 0}},
     {"TenDigitId", Reply(Hex("5A") + Opaque("4000000000") + Hex("01")), {S_OK, kUnwritten}, {S_OK, 0x7FFFFFFF}},
     {"NoId", Reply(InstallWithValue("50")), {S_OK, 50}, {E_FAIL, kUnwritten}},
     {"NoStatus", Hex("02 81 0F 6A 00 4B 5A C3 01 37 01 01"), {E_FAIL, kUnwritten}, {E_FAIL, kUnwritten}},
-    {"RootNotVornal", Hex("02 81 0F 6A 00 53 71 75") + kId7 + InstallWithValue("50") + Hex("01 01 01"), {S_OK, 50},
+    {"RootNotVornal",
+     Hex("02 81 0F 6A 00 53 71 75") + kId7 + InstallWithValue("50") + Hex("01 01 01"),
+     {S_OK, 50},
      {S_OK, 7}},
-    {"NotWellFormed", Hex("02 81 0F 6A 00 4B 71 75") + kId7 + Hex("01 01"), {E_FAIL, kUnwritten},
-     {E_FAIL, kUnwritten}},
+    {"NotWellFormed", Hex("02 81 0F 6A 00 4B 71 75") + kId7 + Hex("01 01"), {E_FAIL, kUnwritten}, {E_FAIL, kUnwritten}},
     // A device's C-string terminator in a text is U+FFFD, where the number ends.
     {"TerminatorsInTexts",
      Reply(Hex("5A") + Opaque(std::string("7\0", 2)) + Hex("01") + InstallWithValue(std::string("50\0", 3))),
-     {S_OK, 50}, {S_OK, 7}},
-    {"ZeroByteInALaterText", Reply(kId7 + InstallWithValue("50") + Hex("64") + Opaque(std::string("a\0b", 3)) + Hex("01")),
-     {S_OK, 50}, {S_OK, 7}},
+     {S_OK, 50},
+     {S_OK, 7}},
+    {"ZeroByteInALaterText",
+     Reply(kId7 + InstallWithValue("50") + Hex("64") + Opaque(std::string("a\0b", 3)) + Hex("01")),
+     {S_OK, 50},
+     {S_OK, 7}},
 };
 
 class ReplyTable : public testing::TestWithParam<ReplyCase> {};
@@ -132,8 +139,7 @@ TEST(StatusReply, GoodReplyReadsAfterOneThatDidNotLoad) {
 
 TEST(StatusReply, ExtractDataCapturesThePayload) {
   CWbxmlConverter engine(CreatePlatformDomDocument);
-  const ByteString withData =
-      Reply(kId7 + Hex("5C 6C 68 7C") + Opaque("50") + Hex("01 01 01 4C C3 03 0A 0B 0C 01 01"));
+  const ByteString withData = Reply(kId7 + Hex("5C 6C 68 7C") + Opaque("50") + Hex("01 01 01 4C C3 03 0A 0B 0C 01 01"));
   EXPECT_EQ(TaskStatus(engine, withData).value, 50u);
   ScopedVariant data;
   EXPECT_EQ(engine.ExtractData(Data(withData), static_cast<std::int32_t>(withData.size()), data.Get()), S_OK);
@@ -226,8 +232,8 @@ T* Required(T* out) {
   return out;
 }
 
-HRESULT StepByStep(CWbxmlConverter& engine, const BYTE* bytes, std::int32_t count, ULONG* id, ULONG* value,
-                   BSTR* xml, VARIANT* data) {
+HRESULT StepByStep(CWbxmlConverter& engine, const BYTE* bytes, std::int32_t count, ULONG* id, ULONG* value, BSTR* xml,
+                   VARIANT* data) {
   HRESULT hr = engine.ReadTaskStatus(bytes, count, Required(value));
   if (FAILED(hr)) return hr;
   hr = engine.ReadTaskId(bytes, count, Required(id));
@@ -298,11 +304,10 @@ StatusOutcome Outcome(CWbxmlConverter& engine, test::DomFaults& faults, const Ol
   ScopedVariant data;
   faults.nodeNameThrows = nodeNameThrows;
   try {
-    const HRESULT hr = call(engine, Data(reply), static_cast<std::int32_t>(reply.size()),
-                            null == NullOutput::kId ? nullptr : &outcome.id,
-                            null == NullOutput::kValue ? nullptr : &outcome.value,
-                            null == NullOutput::kXml ? nullptr : xml.Out(),
-                            null == NullOutput::kData ? nullptr : data.Get());
+    const HRESULT hr =
+        call(engine, Data(reply), static_cast<std::int32_t>(reply.size()),
+             null == NullOutput::kId ? nullptr : &outcome.id, null == NullOutput::kValue ? nullptr : &outcome.value,
+             null == NullOutput::kXml ? nullptr : xml.Out(), null == NullOutput::kData ? nullptr : data.Get());
     outcome.result = Code(hr);
   } catch (const HResultException& e) {
     outcome.result = "raises " + Code(e.Error());
@@ -319,8 +324,8 @@ StatusOutcome Outcome(CWbxmlConverter& engine, test::DomFaults& faults, const Ol
 // the stack's height.
 std::string Summary(const StatusOutcome& o) {
   const auto number = [](ULONG n) { return n == kUnwritten ? std::string("-") : std::to_string(n); };
-  return o.result + " id " + number(o.id) + " value " + number(o.value) + " xml " +
-         (o.xml == "null" ? "no" : "yes") + " data " + o.data + " open " + std::to_string(o.open.size());
+  return o.result + " id " + number(o.id) + " value " + number(o.value) + " xml " + (o.xml == "null" ? "no" : "yes") +
+         " data " + o.data + " open " + std::to_string(o.open.size());
 }
 
 // Vornal, Status, Task, ID 7 and Install, then Data holding a copy of the
@@ -329,8 +334,9 @@ std::string Summary(const StatusOutcome& o) {
 // stay open, so every decode leaves kMirrorGrowth names more on the stack,
 // while cutting the content of the first Data out of the text leaves a
 // reply that loads and reads as task 7 at 50.
-const ByteString kMirrorReply = Hex("02 81 0F 6A 00 4B 71 75 5A C3 01 37 01 5C 4C 4B 71 75 5C 4C C3 01 AA 01 "
-                                    "6C 68 7C C3 02 35 30 01 01 01 01 01 01 01");
+const ByteString kMirrorReply =
+    Hex("02 81 0F 6A 00 4B 71 75 5A C3 01 37 01 5C 4C 4B 71 75 5C 4C C3 01 AA 01 "
+        "6C 68 7C C3 02 35 30 01 01 01 01 01 01 01");
 constexpr std::size_t kMirrorGrowth = 5;
 // Names a decode of it holds open at most, beyond those open before.
 constexpr std::size_t kMirrorDepth = 12;
@@ -377,8 +383,7 @@ const SequenceCase kSequenceCases[] = {
      "80004005 id 7 value 50 xml no data empty open 245"},
     {"FourthDecodeFindsNoRoom", kMirrorReply, FirstFailingDecode(4),
      "00000000 id 7 value 50 xml yes data empty open 245"},
-    {"FirstDecodeFindsNoRoom", kMirrorReply, FirstFailingDecode(1),
-     "80004005 id - value - xml no data empty open 245"},
+    {"FirstDecodeFindsNoRoom", kMirrorReply, FirstFailingDecode(1), "80004005 id - value - xml no data empty open 245"},
     {"EngineWithoutDocument", kWithPayload, 0, "80004005 id - value - xml no data empty open 0", true},
     {"DomRaisesInTheFirstRead", kWithPayload, 0, "raises 80004005 id - value - xml no data empty open 0", false,
      OLESTR("Install")},
@@ -458,11 +463,20 @@ TEST(DecimalText, ReadsAsAtoiAndSaturates) {
     const OLECHAR* text;
     std::int32_t value;
   } cases[] = {
-      {OLESTR(""), 0},          {OLESTR("abc"), 0},         {OLESTR("12abc"), 12},
-      {OLESTR(" \t\n\v\f\r7"), 7}, {OLESTR("+7"), 7},          {OLESTR("-0"), 0},
-      {OLESTR("--1"), 0},       {OLESTR("- 1"), 0},         {OLESTR("007"), 7},
-      {OLESTR("2147483647"), kMax}, {OLESTR("2147483648"), kMax}, {OLESTR("-2147483648"), kMin},
-      {OLESTR("-2147483649"), kMin}, {OLESTR("99999999999999999999999"), kMax},
+      {OLESTR(""), 0},
+      {OLESTR("abc"), 0},
+      {OLESTR("12abc"), 12},
+      {OLESTR(" \t\n\v\f\r7"), 7},
+      {OLESTR("+7"), 7},
+      {OLESTR("-0"), 0},
+      {OLESTR("--1"), 0},
+      {OLESTR("- 1"), 0},
+      {OLESTR("007"), 7},
+      {OLESTR("2147483647"), kMax},
+      {OLESTR("2147483648"), kMax},
+      {OLESTR("-2147483648"), kMin},
+      {OLESTR("-2147483649"), kMin},
+      {OLESTR("99999999999999999999999"), kMax},
       {OLESTR("\x0661\x0662"), 0},  // digits of another script
   };
   for (const auto& c : cases) EXPECT_EQ(packages::ReadDecimal(c.text), c.value) << test::Ascii(c.text);

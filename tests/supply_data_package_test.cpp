@@ -72,16 +72,15 @@ struct SplitCase {
 };
 
 const SplitCase kSplitCases[] = {
-    {"ExactlyOneChunk", "<SID>7</SID>", 0, 259, 3, 3, "02 81 0F 6A 00 4B 53 72 6F C3 01 37 4C C3 03",
-     "01 01 01 01 01"},
+    {"ExactlyOneChunk", "<SID>7</SID>", 0, 259, 3, 3, "02 81 0F 6A 00 4B 53 72 6F C3 01 37 4C C3 03", "01 01 01 01 01"},
     {"OneByteMoreSplits", "<SID>7</SID>", 0, 259, 4, 3, "02 81 0F 6A 00 4B 53 72 6F C3 01 37 4C C3 03",
      "01 23 01 01 01 01"},
-    {"Chunk128HasTwoByteLength", "<SID>7</SID>", 0, 384, 128, 128,
-     "02 81 0F 6A 00 4B 53 72 6F C3 01 37 4C C3 81 00", "01 01 01 01 01"},
+    {"Chunk128HasTwoByteLength", "<SID>7</SID>", 0, 384, 128, 128, "02 81 0F 6A 00 4B 53 72 6F C3 01 37 4C C3 81 00",
+     "01 01 01 01 01"},
     {"Chunk200OfLonger", "<SID>7</SID>", 0, 456, 300, 200, "02 81 0F 6A 00 4B 53 72 6F C3 01 37 4C C3 81 48",
      "01 23 01 01 01 01"},
-    {"CallersDataElementUsedWhereItStands", "<SID><Data/>7</SID>", 0, 259, 5, 3,
-     "02 81 0F 6A 00 4B 53 72 6F 4C C3 03", "01 C3 01 37 23 01 01 01 01"},
+    {"CallersDataElementUsedWhereItStands", "<SID><Data/>7</SID>", 0, 259, 5, 3, "02 81 0F 6A 00 4B 53 72 6F 4C C3 03",
+     "01 C3 01 37 23 01 01 01 01"},
     {"EmptyPayloadGivesBareData", "<SID>7</SID>", 0, 259, 0, 0, "02 81 0F 6A 00 4B 53 72 6F C3 01 37 0C",
      "01 01 01 01"},
     {"SmallestSizeWithEmptyPayload", "<SID>7</SID>", 0, 256, 0, 0, "02 81 0F 6A 00 4B 53 72 6F C3 01 37 0C",
@@ -111,8 +110,7 @@ TEST_P(SplitTable, CarriesChunkAndHandsBackTheRest) {
 
   const Supplied supplied = Supply(engine, c.xml, c.id, c.maxObjSize, data.Get());
   ASSERT_EQ(supplied.hr, S_FALSE);
-  EXPECT_EQ(ToHex(supplied.package),
-            ToHex(Hex(c.beforeChunk) + payload.substr(0, c.chunkSize) + Hex(c.afterChunk)));
+  EXPECT_EQ(ToHex(supplied.package), ToHex(Hex(c.beforeChunk) + payload.substr(0, c.chunkSize) + Hex(c.afterChunk)));
   if (c.chunkSize == c.payloadSize) {
     EXPECT_EQ(data.Ref().vt, VT_EMPTY);
   } else {
@@ -162,8 +160,8 @@ struct PlaceholderCase {
   // to; {L} stands for the look-alike, {M} for the MoreData of a split.
   const char* xml;
   const char* decoded;
-  bool fillerFirst;    // another Data before SID's
-  bool fillerAfter;    // another Data after SID's
+  bool fillerFirst;     // another Data before SID's
+  bool fillerAfter;     // another Data after SID's
   bool lookAlikeFirst;  // a search for the bytes would find the look-alike first
 };
 
@@ -232,8 +230,8 @@ TEST_P(PlaceholderTable, ChunkGoesUnderSidData) {
           << where;
 
       // The bytes that a search would have taken for the placeholder.
-      const ByteString pattern = Hex("4C C3") + static_cast<char>(0x80 | (chunk >> 7)) +
-                                 static_cast<char>(chunk & 0x7F) + Hex("01");
+      const ByteString pattern =
+          Hex("4C C3") + static_cast<char>(0x80 | (chunk >> 7)) + static_cast<char>(chunk & 0x7F) + Hex("01");
       const std::size_t chunkAt = package.find(sent);
       ASSERT_NE(chunkAt, ByteString::npos) << where;
       EXPECT_EQ(package.find(pattern) < chunkAt - 4, c.lookAlikeFirst || c.fillerFirst) << where;
@@ -254,8 +252,8 @@ TEST(SupplyDataPackage, LookAlikeBeforeSidKeepsTheValueText) {
   ScopedVariant data;
   SetBytes(data.Get(), payload);
   ScopedVariant out;
-  EXPECT_EQ(engine.BuildSupplyDataPackage(UniqueBstr::Copy(OLESTR("<Value>L\u00C1H</Value><SID>7</SID>")).Get(), 0,
-                                          456, data.Get(), out.Get()),
+  EXPECT_EQ(engine.BuildSupplyDataPackage(UniqueBstr::Copy(OLESTR("<Value>L\u00C1H</Value><SID>7</SID>")).Get(), 0, 456,
+                                          data.Get(), out.Get()),
             S_FALSE);
   EXPECT_EQ(ToHex(BytesOf(out.Ref())),
             ToHex(Hex("02 81 0F 6A 00 4B 53 72 7C C3 04 4C C3 81 48 01 6F C3 01 37 4C C3 81 48") + payload +
@@ -351,16 +349,26 @@ const SeriesCase kSeriesCases[] = {
       Supply("<Name><Data/></Name><SID>7</SID>", 3, 259, 5), Supply("<SID>7</SID><Name><Data/></Name>", 3, 259, 2),
       Supply("<SID>7</SID><Name><Data/></Name>", 3, 259, 1), Supply("<SID>7</SID><Name><Data/></Name>", 3, 259, 0)}},
     {"FailingCallsBetween",
-     {Supply("<SID>7</SID>", 3, 259, 5), {Step::kSupplyLocked, "<SID>7</SID>", 3, 259, 5},
-      Supply("<SID>7</SID>", 3, 259, 5), Supply("<SID>7</SID>", 3, 256, 5), Supply("<SID>7</SID>", 3, 259, 5),
-      Supply("<SID>7", 3, 259, 5), Supply("<SID>7</SID>", 3, 259, 5), Supply("<Name>7</Name>", 3, 259, 5),
-      Supply("<SID>7</SID>", 3, 259, 5), Supply("<SID>7<Data></Data></SID>", 3, 259, 5),
+     {Supply("<SID>7</SID>", 3, 259, 5),
+      {Step::kSupplyLocked, "<SID>7</SID>", 3, 259, 5},
+      Supply("<SID>7</SID>", 3, 259, 5),
+      Supply("<SID>7</SID>", 3, 256, 5),
+      Supply("<SID>7</SID>", 3, 259, 5),
+      Supply("<SID>7", 3, 259, 5),
+      Supply("<SID>7</SID>", 3, 259, 5),
+      Supply("<Name>7</Name>", 3, 259, 5),
+      Supply("<SID>7</SID>", 3, 259, 5),
+      Supply("<SID>7<Data></Data></SID>", 3, 259, 5),
       Supply("<SID>7</SID>", 3, 259, 5)}},
     {"OtherOperationsBetween",
-     {Supply("<SID>7<Odd/></SID>", 3, 259, 5), {Step::kConvert, "<Vornal><Other>1</Other></Vornal>"},
-      Supply("<SID>7<Odd/></SID>", 3, 259, 5), {Step::kExecute, "<Odd>2</Odd>"},
-      Supply("<SID>7<Odd/></SID>", 3, 259, 5), {Step::kDecode, "02 81 0F 6A 00 40 01"},
-      Supply("<SID>7<Odd/></SID>", 3, 259, 5), Supply("<SID>7<Odd/></SID>", 3, 259, 2)}},
+     {Supply("<SID>7<Odd/></SID>", 3, 259, 5),
+      {Step::kConvert, "<Vornal><Other>1</Other></Vornal>"},
+      Supply("<SID>7<Odd/></SID>", 3, 259, 5),
+      {Step::kExecute, "<Odd>2</Odd>"},
+      Supply("<SID>7<Odd/></SID>", 3, 259, 5),
+      {Step::kDecode, "02 81 0F 6A 00 40 01"},
+      Supply("<SID>7<Odd/></SID>", 3, 259, 5),
+      Supply("<SID>7<Odd/></SID>", 3, 259, 2)}},
     // Texts that differ in their last unit only, one small enough to be
     // kept between calls and one too large.
     {"LongTextsChangedAtTheEnd",
@@ -387,7 +395,8 @@ StepOutcome RunStep(CWbxmlConverter& engine, const SeriesStep& s, std::size_t in
     case Step::kDecode: {
       const ByteString bytes = Hex(s.xml);
       UniqueBstr text;
-      return {engine.WbxmlToXml(test::Data(bytes), static_cast<std::int32_t>(bytes.size()), nullptr, text.Out()), {}, {}};
+      return {
+          engine.WbxmlToXml(test::Data(bytes), static_cast<std::int32_t>(bytes.size()), nullptr, text.Out()), {}, {}};
     }
     case Step::kSupply:
     case Step::kSupplyLocked: break;
@@ -435,10 +444,11 @@ TEST(SupplyDataPackage, RepeatedCallsLoadOncePerTextIdAndShape) {
     std::size_t payloadSize;
     int loads;  // counted after the call
   } calls[] = {
-      {"<SID>7</SID>", 3, 5, 1}, {"<SID>7</SID>", 3, 4, 1}, {"<SID>7</SID>", 3, 3, 2}, {"<SID>7</SID>", 3, 2, 2},
-      {"<SID>7</SID>", 3, 0, 3}, {"<SID>7</SID>", 3, 5, 3}, {"<SID>7</SID>", 4, 5, 4}, {"<SID>7</SID>", 3, 5, 5},
-      {"<SID>8</SID>", 3, 5, 6}, {"<SID>8</SID>", 3, 5, 6}, {LongSid(60000, '7'), 3, 5, 7},
-      {LongSid(60000, '7'), 3, 5, 7}, {LongSid(150000, '7'), 3, 5, 8}, {LongSid(150000, '7'), 3, 5, 9},
+      {"<SID>7</SID>", 3, 5, 1},       {"<SID>7</SID>", 3, 4, 1},       {"<SID>7</SID>", 3, 3, 2},
+      {"<SID>7</SID>", 3, 2, 2},       {"<SID>7</SID>", 3, 0, 3},       {"<SID>7</SID>", 3, 5, 3},
+      {"<SID>7</SID>", 4, 5, 4},       {"<SID>7</SID>", 3, 5, 5},       {"<SID>8</SID>", 3, 5, 6},
+      {"<SID>8</SID>", 3, 5, 6},       {LongSid(60000, '7'), 3, 5, 7},  {LongSid(60000, '7'), 3, 5, 7},
+      {LongSid(150000, '7'), 3, 5, 8}, {LongSid(150000, '7'), 3, 5, 9},
   };
   for (const auto& call : calls) {
     ScopedVariant data;

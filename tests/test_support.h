@@ -50,9 +50,7 @@ struct CaseName {
   }
 };
 
-inline const BYTE* Data(const ByteString& bytes) {
-  return reinterpret_cast<const BYTE*>(bytes.data());
-}
+inline const BYTE* Data(const ByteString& bytes) { return reinterpret_cast<const BYTE*>(bytes.data()); }
 
 // The bytes of a VT_ARRAY | VT_UI1 VARIANT, read in place.
 inline ByteString BytesOf(const VARIANT& variant) {

@@ -28,9 +28,13 @@ const Utf8ToUtf16Case kUtf8ToUtf16[] = {
     {"EncodedSurrogate", "ED A0 80", OLESTR("\xFFFD\xFFFD\xFFFD")},
     {"AboveMaximum", "F4 90 80 80", OLESTR("\xFFFD\xFFFD\xFFFD\xFFFD")},
     {"InvalidLead", "F5 80 FF", OLESTR("\xFFFD\xFFFD\xFFFD")},
-    {"LoneContinuation", "80 41", OLESTR("\xFFFD" "A")},
+    {"LoneContinuation", "80 41",
+     OLESTR("\xFFFD"
+            "A")},
     {"TruncatedAtEnd", "E2 82", OLESTR("\xFFFD")},
-    {"TruncatedBeforeAscii", "E2 82 41", OLESTR("\xFFFD" "A")},
+    {"TruncatedBeforeAscii", "E2 82 41",
+     OLESTR("\xFFFD"
+            "A")},
     {"TruncatedFourBytes", "F0 9F 98 C3 A9", OLESTR("\xFFFD\u00E9")},
 };
 
@@ -62,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Utf8ToUtf16, testing::ValuesIn(kUtf8ToUtf16), te
 TEST(Utf8ToUtf16Append, AppendsToWhatIsThere) {
   OleString out = OLESTR("x");
   AppendUtf16(Hex("C3 A9 41"), out);
-  EXPECT_EQ(out, OleString(OLESTR("x\u00E9" "A")));
+  EXPECT_EQ(out, OleString(OLESTR("x\u00E9"
+                                  "A")));
 }
 
 TEST(Utf8ToUtf16Append, ReportsTheUnitsWritten) {
@@ -87,7 +92,10 @@ const Utf16ToUtf8Case kUtf16ToUtf8[] = {
     {"LastBmpUnit", OLESTR("\xFFFF"), "EF BF BF"},
     {"Pair", OLESTR("\xD83D\xDE00"), "F0 9F 98 80"},
     {"HighestPair", OLESTR("\xDBFF\xDFFF"), "F4 8F BF BF"},
-    {"UnpairedHigh", OLESTR("\xD800" "A"), "EF BF BD 41"},
+    {"UnpairedHigh",
+     OLESTR("\xD800"
+            "A"),
+     "EF BF BD 41"},
     {"UnpairedHighAtEnd", OLESTR("A\xD800"), "41 EF BF BD"},
     {"LoneLow", OLESTR("\xDC00"), "EF BF BD"},
     {"LowBeforeHigh", OLESTR("\xDC00\xD800"), "EF BF BD EF BF BD"},

@@ -11,8 +11,7 @@ namespace kestrune::wbxml {
 namespace {
 
 TEST(WbxmlFraming, HeaderIsFiveFixedBytes) {
-  EXPECT_EQ(ByteString(reinterpret_cast<const char*>(kHeader), kHeaderSize),
-            ByteString("\x02\x81\x0F\x6A\x00", 5));
+  EXPECT_EQ(ByteString(reinterpret_cast<const char*>(kHeader), kHeaderSize), ByteString("\x02\x81\x0F\x6A\x00", 5));
 }
 
 TEST(WbxmlFraming, MultiByteIntegerUsesFewestBytes) {
@@ -43,9 +42,9 @@ std::string Items(const ByteString& stream) {
     EXPECT_EQ(token.offset, at);
     if (!out.empty()) out += ' ';
     const std::string place = "@" + std::to_string(token.offset) + "+" + std::to_string(token.Size());
-    const std::string content = std::to_string(token.length) + ":[" +
-                                test::ToHex(ByteString(reinterpret_cast<const char*>(token.content.data),
-                                                       token.content.size)) + "]";
+    const std::string content =
+        std::to_string(token.length) + ":[" +
+        test::ToHex(ByteString(reinterpret_cast<const char*>(token.content.data), token.content.size)) + "]";
     switch (token.kind) {
       case TokenKind::kTag: out += "tag" + test::ToHex(ByteString(1, static_cast<char>(token.byte))) + place; break;
       case TokenKind::kElementEnd: out += "end" + place; break;

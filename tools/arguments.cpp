@@ -75,15 +75,11 @@ std::string Arguments::Required(std::string_view name) const {
   return found->second;
 }
 
-std::string Arguments::InputOrStdin() const {
-  return m_positionals.empty() ? std::string("-") : m_positionals[0];
-}
+std::string Arguments::InputOrStdin() const { return m_positionals.empty() ? std::string("-") : m_positionals[0]; }
 
-std::uint32_t ParseUnsigned32(std::string_view text, std::string_view what, std::uint32_t min,
-                              std::uint32_t max) {
-  const std::string bad = std::string(what) + " must be a decimal number from " + std::to_string(min) +
-                          " to " + std::to_string(max) +
-                          ", not '" + std::string(text) + "'";
+std::uint32_t ParseUnsigned32(std::string_view text, std::string_view what, std::uint32_t min, std::uint32_t max) {
+  const std::string bad = std::string(what) + " must be a decimal number from " + std::to_string(min) + " to " +
+                          std::to_string(max) + ", not '" + std::string(text) + "'";
   if (text.empty() || text.size() > 10) ThrowUsage(bad);
   std::uint64_t value = 0;
   for (const char c : text) {

@@ -35,8 +35,7 @@ const KnownCode* Find(HRESULT hr) {
 
 }  // namespace
 
-const std::string_view kXmlDoesNotLoad =
-    "not well-formed XML, or it has a DOCTYPE or nests deeper than 256 levels";
+const std::string_view kXmlDoesNotLoad = "not well-formed XML, or it has a DOCTYPE or nests deeper than 256 levels";
 
 std::string DescribeHresult(HRESULT hr) {
   char value[16];

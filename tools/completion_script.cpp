@@ -145,7 +145,8 @@ std::string CompletionScript() {
   script += "  case $command in\n";
   for (const Command* command : Commands()) {
     const std::string_view completer = CompleterOf(KindOf(PositionalName(*command)));
-    if (!completer.empty()) script += "    " + std::string(command->name) + ") " + std::string(completer) + " \"$cur\" ;;\n";
+    if (!completer.empty())
+      script += "    " + std::string(command->name) + ") " + std::string(completer) + " \"$cur\" ;;\n";
   }
   script += "  esac\n  return 0\n}\n\ncomplete -o filenames -F _kestrune kestrune\n";
   return script;

@@ -41,8 +41,7 @@ void RefuseForeignHeader(const ByteString& wbxml, const std::string& source) {
   if (wbxml.empty() || StartsWithHeader(wbxml)) return;
   throw CliError(ExitCode::kConversion,
                  source + ": not a WBXML stream of the dialect: it does not begin with the header 02 81 0F 6A 00 (" +
-                     (LooksLikeXml(wbxml) ? "this looks like XML; did you mean encode? "
-                                          : "see 'kestrune dump'; ") +
+                     (LooksLikeXml(wbxml) ? "this looks like XML; did you mean encode? " : "see 'kestrune dump'; ") +
                      "--any-header decodes it anyway)");
 }
 
@@ -92,7 +91,7 @@ void RunDecode(const Arguments& arguments) {
   if (arguments.Has("--json") && arguments.Has("--indent")) {
     throw CliError(ExitCode::kUsage, "--json and --indent exclude each other");
   }
-  const TextForm form = arguments.Has("--json") ? TextForm::kJson
+  const TextForm form = arguments.Has("--json")     ? TextForm::kJson
                         : arguments.Has("--indent") ? TextForm::kIndented
                                                     : TextForm::kAsGiven;
   Warnings warnings("decode", arguments.Has("--strict"));
@@ -142,7 +141,11 @@ Options:
                    the component does
   --strict         fail (exit code 4) instead of warning, writing nothing
 )",
-    {{"-o", true}, {"--indent", false}, {"--json", false}, {"--data-out", true}, {"--any-header", false},
+    {{"-o", true},
+     {"--indent", false},
+     {"--json", false},
+     {"--data-out", true},
+     {"--any-header", false},
      {"--strict", false}},
     0,
     SIZE_MAX,

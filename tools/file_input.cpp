@@ -60,8 +60,8 @@ ByteString ReadWholeInput(const std::string& path) {
   while (!input.AtEnd()) {
     input.ReadAppend(kReadBlock, bytes);
     if (bytes.size() > kMaxCallBytes) {
-      throw CliError(ExitCode::kConversion,
-                     input.Name() + ": larger than " + std::to_string(kMaxCallBytes) + " bytes, the most one call takes");
+      throw CliError(ExitCode::kConversion, input.Name() + ": larger than " + std::to_string(kMaxCallBytes) +
+                                                " bytes, the most one call takes");
     }
   }
   return bytes;

@@ -21,8 +21,8 @@ constexpr int kTemporaryAttempts = 100;
 
 std::string TemporaryName(const std::string& target, int attempt) {
   const std::filesystem::path path = std::filesystem::u8path(target);
-  const std::string name = "." + path.filename().u8string() + ".kestrune-" + std::to_string(ProcessNumber()) + "-" +
-                           std::to_string(attempt);
+  const std::string name =
+      "." + path.filename().u8string() + ".kestrune-" + std::to_string(ProcessNumber()) + "-" + std::to_string(attempt);
   return (path.parent_path() / std::filesystem::u8path(name)).u8string();
 }
 

@@ -25,10 +25,10 @@ Arguments ParseCommandLine(const Command& command, const std::vector<std::string
     Arguments arguments = Arguments::Parse(args, options);
     const std::size_t count = arguments.Positionals().size();
     if (!arguments.Has("--help") && (count < command.minPositionals || count > command.maxPositionals)) {
-      throw CliError(ExitCode::kUsage, count < command.minPositionals ? "missing argument"
-                                                                     : "unexpected argument '" +
-                                                                           arguments.Positionals()[command.maxPositionals] +
-                                                                           "'");
+      throw CliError(ExitCode::kUsage,
+                     count < command.minPositionals
+                         ? "missing argument"
+                         : "unexpected argument '" + arguments.Positionals()[command.maxPositionals] + "'");
     }
     return arguments;
   } catch (const CliError& error) {

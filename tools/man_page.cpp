@@ -73,8 +73,8 @@ std::string Synopsis(std::string_view usage) {
     std::size_t end = usage.find('\n', start);
     if (end == std::string_view::npos) end = usage.size();
     std::string_view line = usage.substr(start, end - start);
-    const bool shifted = line.substr(0, kUsagePrefix.size()) == kUsagePrefix ||
-                         line.find_first_not_of(' ') >= kUsagePrefix.size();
+    const bool shifted =
+        line.substr(0, kUsagePrefix.size()) == kUsagePrefix || line.find_first_not_of(' ') >= kUsagePrefix.size();
     if (shifted) line.remove_prefix(std::min(kUsagePrefix.size(), line.size()));
     out.append(line).append("\n");
     start = end + 1;

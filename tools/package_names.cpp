@@ -1,6 +1,5 @@
 #include "tools/package_names.h"
 
-
 namespace kestrune::cli {
 namespace {
 

@@ -38,7 +38,8 @@ std::uint64_t CountDirectoryPackages(const std::string& directoryName) {
   for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
     const std::optional<std::uint64_t> number = PackageNumber(entry->path().filename().u8string());
     if (!number) continue;
-    if (*number == 0) ThrowConversion(directoryName + ": holds 000000.wbxml, which is no package: they count from 000001");
+    if (*number == 0)
+      ThrowConversion(directoryName + ": holds 000000.wbxml, which is no package: they count from 000001");
     ++count;
     if (*number > last) last = *number;
   }
@@ -48,8 +49,8 @@ std::uint64_t CountDirectoryPackages(const std::string& directoryName) {
   // count names among 1 .. last: one of 1 .. count is missing.
   std::uint64_t missing = 1;
   while (std::filesystem::exists(std::filesystem::u8path(PackagePath(directory, missing)), error)) ++missing;
-  ThrowConversion(directoryName + ": " + PackageName(missing) + " is missing, and packages up to " +
-                  PackageName(last) + " follow: a gap in the transfer");
+  ThrowConversion(directoryName + ": " + PackageName(missing) + " is missing, and packages up to " + PackageName(last) +
+                  " follow: a gap in the transfer");
 }
 
 // FILEs named like packages must be 000001 up to their count, in order.
@@ -107,7 +108,8 @@ class Transfer {
   }
 
   void Finish() const {
-    if (m_moreData) ThrowConversion(m_last + ": carries MoreData, but no package follows it: the transfer is incomplete");
+    if (m_moreData)
+      ThrowConversion(m_last + ": carries MoreData, but no package follows it: the transfer is incomplete");
   }
 
   std::string Summary(const std::string& output) const {
@@ -138,7 +140,8 @@ void RunReassemble(const Arguments& arguments) {
   OutputFile out(output);
   Transfer transfer;
   for (std::uint64_t i = 0; i < count; ++i) {
-    const std::string path = directory ? PackagePath(std::filesystem::u8path(inputs[0]), i + 1) : inputs[static_cast<std::size_t>(i)];
+    const std::string path =
+        directory ? PackagePath(std::filesystem::u8path(inputs[0]), i + 1) : inputs[static_cast<std::size_t>(i)];
     const ByteString bytes = ReadWholeInput(path);
     const SupplyPackage package = ReadSupplyPackage(bytes, path);
     transfer.Add(package, path);

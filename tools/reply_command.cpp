@@ -44,11 +44,14 @@ ReplyText Framing(std::uint32_t id, std::optional<std::uint32_t> progress, bool 
 void RunReply(const Arguments& arguments) {
   const std::uint32_t id = ParseUnsigned32(arguments.Required("--id"), "--id", 0, kMaxReplyNumber);
   std::optional<std::uint32_t> progress;
-  if (arguments.Has("--progress")) progress = ParseUnsigned32(arguments.Required("--progress"), "--progress", 0, kMaxReplyNumber);
+  if (arguments.Has("--progress"))
+    progress = ParseUnsigned32(arguments.Required("--progress"), "--progress", 0, kMaxReplyNumber);
   const std::string xmlArgument = arguments.ValueOr("--xml", "");
   const std::string dataPath = arguments.ValueOr("--data", "");
-  if (arguments.Has("--data") && dataPath.empty()) throw CliError(ExitCode::kUsage, "option '--data' needs a file name or -");
-  if (dataPath == "-" && xmlArgument == "@-") throw CliError(ExitCode::kUsage, "stdin cannot give both XML and the payload");
+  if (arguments.Has("--data") && dataPath.empty())
+    throw CliError(ExitCode::kUsage, "option '--data' needs a file name or -");
+  if (dataPath == "-" && xmlArgument == "@-")
+    throw CliError(ExitCode::kUsage, "stdin cannot give both XML and the payload");
   const std::string output = arguments.ValueOr("-o", "-");
   RefuseBinaryToTerminal(output);
 
@@ -77,8 +80,9 @@ void RunReply(const Arguments& arguments) {
   // A Data element with content in XML makes every Data a placeholder of its size.
   if (encoded.size() < kEncodedTail.size() ||
       encoded.compare(encoded.size() - kEncodedTail.size(), kEncodedTail.size(), kEncodedTail) != 0) {
-    throw CliError(ExitCode::kConversion, source + ": a Data element in XML must be empty (<Data/>); the payload "
-                                                   "comes from --data");
+    throw CliError(ExitCode::kConversion, source +
+                                              ": a Data element in XML must be empty (<Data/>); the payload "
+                                              "comes from --data");
   }
   const ByteString head = encoded.substr(0, encoded.size() - kEncodedTail.size()) + "\x4C\xC3" +
                           wbxml::AppendMbUInt32(static_cast<std::int32_t>(payload.size()));

@@ -38,8 +38,8 @@ struct XmlArgument {
 // E_FAIL, warns of what the package drops of xml, and writes the package.
 template <class Build>
 void WritePackage(const Arguments& arguments, const std::string& source, const XmlArgument* xml,
-                  std::string_view command, std::string_view call,
-                  XmlPlacement placement, std::string_view fallback, Build&& build) {
+                  std::string_view command, std::string_view call, XmlPlacement placement, std::string_view fallback,
+                  Build&& build) {
   const std::string output = PackageOutput(arguments);
   const ComPtr<IKestrune> kestrune = CreateKestrune();
   ScopedVariant package;
@@ -57,7 +57,8 @@ void WritePackage(const Arguments& arguments, const std::string& source, const X
 
 void RunExecute(const Arguments& arguments) {
   const XmlArgument xml(arguments.Positionals()[0]);
-  WritePackage(arguments, xml.source, &xml, "execute", "CreateExecutePackage", XmlPlacement{"<Vornal><Execute>", "</Execute></Vornal>", true}, XmlRejected("Execute"),
+  WritePackage(arguments, xml.source, &xml, "execute", "CreateExecutePackage",
+               XmlPlacement{"<Vornal><Execute>", "</Execute></Vornal>", true}, XmlRejected("Execute"),
                [&](const ComPtr<IKestrune>& kestrune, VARIANT* package) {
                  return kestrune->CreateExecutePackage(xml.bstr.Get(), package);
                });
@@ -65,8 +66,8 @@ void RunExecute(const Arguments& arguments) {
 
 void RunGetStatus(const Arguments& arguments) {
   const ULONG id = arguments.Positionals().empty() ? 0 : ParseUnsigned32(arguments.Positionals()[0], "the task ID");
-  WritePackage(arguments, "ID " + std::to_string(id), nullptr, "getstatus", "CreateGetStatusPackage", kWholeDocument, "",
-               [&](const ComPtr<IKestrune>& kestrune, VARIANT* package) {
+  WritePackage(arguments, "ID " + std::to_string(id), nullptr, "getstatus", "CreateGetStatusPackage", kWholeDocument,
+               "", [&](const ComPtr<IKestrune>& kestrune, VARIANT* package) {
                  return kestrune->CreateGetStatusPackage(id, package);
                });
 }
@@ -74,9 +75,9 @@ void RunGetStatus(const Arguments& arguments) {
 void RunRequestData(const Arguments& arguments) {
   const ULONG id = ParseUnsigned32(arguments.ValueOr("--id", "0"), "--id");
   const XmlArgument xml(arguments.Positionals()[0]);
-  WritePackage(arguments, xml.source, &xml, "requestdata", "CreateRequestDataPackage", XmlPlacement{"<Vornal><Execute><RequestData>", "</RequestData></Execute></Vornal>", false},
-               XmlRejected("RequestData"),
-               [&](const ComPtr<IKestrune>& kestrune, VARIANT* package) {
+  WritePackage(arguments, xml.source, &xml, "requestdata", "CreateRequestDataPackage",
+               XmlPlacement{"<Vornal><Execute><RequestData>", "</RequestData></Execute></Vornal>", false},
+               XmlRejected("RequestData"), [&](const ComPtr<IKestrune>& kestrune, VARIANT* package) {
                  return kestrune->CreateRequestDataPackage(xml.bstr.Get(), id, package);
                });
 }

@@ -161,7 +161,8 @@ void RunSupply(const Arguments& arguments) {
   const std::string directoryName = arguments.FileNameOr("-o", "");
   if (directoryName.empty()) throw CliError(ExitCode::kUsage, "option '-o' is required");
   const std::string payloadPath = arguments.Positionals()[0];
-  if (payloadPath == "-" && xmlArgument == "@-") throw CliError(ExitCode::kUsage, "stdin cannot give both XML and FILE");
+  if (payloadPath == "-" && xmlArgument == "@-")
+    throw CliError(ExitCode::kUsage, "stdin cannot give both XML and FILE");
   const OleString text = XmlFromArgument(xmlArgument);
   const UniqueBstr xml = UniqueBstr::Copy(text);
   const std::string source = XmlArgumentName(xmlArgument);
@@ -180,8 +181,8 @@ void RunSupply(const Arguments& arguments) {
     StoreBytes(pending, data);
     ScopedVariant package;
     const std::string call = "CreateSupplyDataPackage (package " + std::to_string(totals.packages + 1) + ")";
-    CheckXmlCall(kestrune->CreateSupplyDataPackage(xml.Get(), id, maxObjSize, data.Get(), package.Get()), source,
-                 call, text, kSupplyPlacement,
+    CheckXmlCall(kestrune->CreateSupplyDataPackage(xml.Get(), id, maxObjSize, data.Get(), package.Get()), source, call,
+                 text, kSupplyPlacement,
                  "the package's text with the XML inside SupplyData is " + std::string(kXmlDoesNotLoad) +
                      ", or the XML has no SID element at its top");
     ByteString rest = ByteArrayCopy(data.Ref());

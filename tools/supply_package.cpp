@@ -39,11 +39,12 @@ std::string_view ContentOf(const wbxml::Token& token) {
 
 SupplyPackage ReadSupplyPackage(std::string_view bytes, const std::string& source) {
   const auto* data = reinterpret_cast<const BYTE*>(bytes.data());
-  if (!wbxml::StartsWithHeader(data, bytes.size())) ThrowForeign(source, "it does not begin with the header 02 81 0F 6A 00");
+  if (!wbxml::StartsWithHeader(data, bytes.size()))
+    ThrowForeign(source, "it does not begin with the header 02 81 0F 6A 00");
   SupplyPackage package;
   std::vector<BYTE> open;
-  bool dataSeen = false;      // SID's first Data element
-  bool payloadOpen = false;   // inside it, before its OPAQUE
+  bool dataSeen = false;     // SID's first Data element
+  bool payloadOpen = false;  // inside it, before its OPAQUE
   bool rootSeen = false;
   for (std::size_t at = wbxml::kHeaderSize; at < bytes.size();) {
     const wbxml::Token token = wbxml::ReadToken(data, bytes.size(), at);
@@ -55,8 +56,7 @@ SupplyPackage ReadSupplyPackage(std::string_view bytes, const std::string& sourc
       case wbxml::TokenKind::kMalformed:
         ThrowForeign(source, "an OPAQUE at offset " + std::to_string(token.offset) + " runs past the end");
       case wbxml::TokenKind::kStreamHeader:
-      case wbxml::TokenKind::kSkip:
-        ThrowForeign(source, "a byte 0x02 at offset " + std::to_string(token.offset));
+      case wbxml::TokenKind::kSkip: ThrowForeign(source, "a byte 0x02 at offset " + std::to_string(token.offset));
       case wbxml::TokenKind::kElementEnd:
         if (open.empty()) ThrowForeign(source, "an END at offset " + std::to_string(token.offset) + " closes nothing");
         if (IsAt(open, kDataPath)) payloadOpen = false;

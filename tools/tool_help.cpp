@@ -50,9 +50,8 @@ const std::string_view kExamples = R"(Examples:
 
 const std::vector<const Command*>& Commands() {
   static const std::vector<const Command*> commands = {
-      &kEncodeCommand,    &kDecodeCommand,      &kDumpCommand,   &kExecuteCommand,
-      &kGetStatusCommand, &kRequestDataCommand, &kSupplyCommand, &kStatusCommand,
-      &kReplyCommand,     &kReassembleCommand,
+      &kEncodeCommand,      &kDecodeCommand, &kDumpCommand,   &kExecuteCommand, &kGetStatusCommand,
+      &kRequestDataCommand, &kSupplyCommand, &kStatusCommand, &kReplyCommand,   &kReassembleCommand,
   };
   return commands;
 }
@@ -79,8 +78,6 @@ std::string ToolHelp() {
   return text;
 }
 
-std::string CommandHelp(const Command& command) {
-  return std::string(command.help) + "\n" + std::string(kExitCodes);
-}
+std::string CommandHelp(const Command& command) { return std::string(command.help) + "\n" + std::string(kExitCodes); }
 
 }  // namespace kestrune::cli

@@ -16,7 +16,8 @@ void Warnings::Release() {
   m_messages.clear();
   if (lines.empty()) return;
   if (m_strict) throw CliError(ExitCode::kConversion, lines.front() + " (--strict: nothing written)");
-  for (const std::string& line : lines) std::fprintf(stderr, "kestrune %s: warning: %s\n", m_command.c_str(), line.c_str());
+  for (const std::string& line : lines)
+    std::fprintf(stderr, "kestrune %s: warning: %s\n", m_command.c_str(), line.c_str());
 }
 
 }  // namespace kestrune::cli

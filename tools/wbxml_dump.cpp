@@ -26,9 +26,7 @@ std::string Hex(unsigned value, int digits) {
   return text;
 }
 
-std::string ByteCount(std::uint64_t count) {
-  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
-}
+std::string ByteCount(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
 std::string HexBytes(std::string_view bytes) {
   std::string out;
@@ -91,8 +89,8 @@ class Dumper {
     if (!m_open.empty()) {
       end.openElements = m_open.size();
       end.innermost = m_open.back();
-      const std::string meaning = "end of stream: " + std::to_string(m_open.size()) +
-                                  " element(s) left open, innermost " + m_open.back();
+      const std::string meaning =
+          "end of stream: " + std::to_string(m_open.size()) + " element(s) left open, innermost " + m_open.back();
       const std::string json = JsonKind("left-open") + ", \"openElements\": " + std::to_string(m_open.size()) +
                                ", \"innermost\": " + JsonString(m_open.back());
       m_open.clear();

@@ -39,8 +39,9 @@ ByteString ConvertToXml(const ByteString& wbxml, const std::string& source) {
   const ComPtr<IKestrune> kestrune = CreateKestrune();
   UniqueBstr xml;
   CheckCall(kestrune->ConvertToXML(bytes.Ref(), xml.Out()), source, "ConvertToXML",
-            {{E_FAIL, "the stream is malformed: an OPAQUE runs past its end or is longer than 2147483647 bytes "
-                      "(see 'kestrune dump')"}});
+            {{E_FAIL,
+              "the stream is malformed: an OPAQUE runs past its end or is longer than 2147483647 bytes "
+              "(see 'kestrune dump')"}});
   return ToUtf8(xml.View());
 }
 
@@ -55,8 +56,9 @@ ReplyReading ReadReply(const ByteString& wbxml, const std::string& source) {
     // Only a failure pays for a second decode, which tells a malformed
     // stream from a text that is no reply.
     ConvertToXml(wbxml, source);
-    CheckCall(first.hr, source, "GetStatus",
-              {{E_FAIL, "the reply's XML is not well-formed, or has no Status/Task with an ID (see 'kestrune decode')"}});
+    CheckCall(
+        first.hr, source, "GetStatus",
+        {{E_FAIL, "the reply's XML is not well-formed, or has no Status/Task with an ID (see 'kestrune decode')"}});
   }
   CheckCall(first.hr, source, "GetStatus");
   ReplyReading reading;
@@ -80,8 +82,10 @@ bool StartsWithHeader(const ByteString& wbxml) {
 void WarnOfOpenElements(const ByteString& wbxml, const std::string& source, Warnings& warnings) {
   const StreamEnd end = OpenElementsAtEnd(wbxml);
   if (end.openElements > 0) {
-    warnings.Add(source, std::to_string(end.openElements) + " element(s) left open at the end of the stream, "
-                         "innermost " + end.innermost + ": the text lacks their end tags");
+    warnings.Add(source, std::to_string(end.openElements) +
+                             " element(s) left open at the end of the stream, "
+                             "innermost " +
+                             end.innermost + ": the text lacks their end tags");
   }
 }
 

@@ -87,18 +87,20 @@ std::string Quoted(OleStringView name) { return "'" + ToUtf8(name) + "'"; }
 std::string DescribeRefusal(const dom_backend::GuardFinding& finding) {
   const std::string name = Quoted(finding.name);
   switch (finding.reason) {
-    case GuardRefusal::kMarkupDeclaration:
-      return "a DOCTYPE or other markup declaration is refused";
+    case GuardRefusal::kMarkupDeclaration: return "a DOCTYPE or other markup declaration is refused";
     case GuardRefusal::kTooDeep:
       return "element " + name + " is nested deeper than " + kMaxDepth + " levels, which is refused";
     case GuardRefusal::kTooManyAttributes:
-      return "element " + name + " has more than " + kMaxAttributes + " attributes (namespace declarations count), "
+      return "element " + name + " has more than " + kMaxAttributes +
+             " attributes (namespace declarations count), "
              "which is refused";
     case GuardRefusal::kBadName:
-      return name + " is not a qualified name (a colon at either end, two colons, or a local part that cannot "
+      return name +
+             " is not a qualified name (a colon at either end, two colons, or a local part that cannot "
              "begin a name)";
     case GuardRefusal::kReservedNamespace:
-      return "the namespace declaration " + name + " is refused: it binds xmlns, rebinds xml, binds a reserved "
+      return "the namespace declaration " + name +
+             " is refused: it binds xmlns, rebinds xml, binds a reserved "
              "namespace or undeclares a prefix";
     case GuardRefusal::kUndeclaredPrefix:
       return "the prefix of " + name + " is declared neither on its element nor on an enclosing one";
@@ -125,9 +127,12 @@ class DroppedXmlObserver final : public dom_backend::XmlMarkupObserver {
  public:
   DroppedXmlObserver(const PlacedXml& placed, OleStringView text, XmlPlacement placement, const std::string& source,
                      Warnings& warnings)
-      : m_placed(placed), m_positions(text), m_placement(placement),
+      : m_placed(placed),
+        m_positions(text),
+        m_placement(placement),
         m_topDepth(static_cast<int>(std::count(placement.open.begin(), placement.open.end(), '<')) + 1),
-        m_source(source), m_warnings(warnings) {}
+        m_source(source),
+        m_warnings(warnings) {}
 
   // Positions and UTF-8 names are made only for a warning: a text that
   // loads is mostly elements of the code page without attributes.
@@ -192,7 +197,8 @@ XmlExplanation ExplainRejectedXml(OleStringView text, XmlPlacement placement, st
     if (const auto declaration = LeadingDeclaration(text)) {
       return {PositionOf(text, *declaration),
               "an XML declaration (<?xml ...?>) stands only at the start of a document, and the package puts the "
-              "XML inside " + std::string(placement.open) + ": leave the declaration out"};
+              "XML inside " +
+                  std::string(placement.open) + ": leave the declaration out"};
     }
   }
   const std::optional<XmlParseError> error = FindXmlParseError(ToUtf8(parsed));

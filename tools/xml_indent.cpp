@@ -32,7 +32,7 @@ std::vector<Item> SplitItems(std::string_view xml) {
       break;
     }
     const std::string_view tag = xml.substr(i, close + 1 - i);
-    const ItemKind kind = tag.size() > 2 && tag[1] == '/'               ? ItemKind::kEndTag
+    const ItemKind kind = tag.size() > 2 && tag[1] == '/'                ? ItemKind::kEndTag
                           : tag.size() > 2 && tag[tag.size() - 2] == '/' ? ItemKind::kEmptyTag
                                                                          : ItemKind::kStartTag;
     items.push_back({kind, tag});
@@ -82,9 +82,7 @@ std::string IndentXml(std::string_view xml) {
         AppendLine(depth, item.text, out);
         break;
       case ItemKind::kEmptyTag:
-      case ItemKind::kText:
-        AppendLine(depth, item.text, out);
-        break;
+      case ItemKind::kText: AppendLine(depth, item.text, out); break;
     }
   }
   return out;

@@ -18,9 +18,7 @@ constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
   throw CliError(ExitCode::kConversion, source + ": " + problem);
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // The offset of the first byte that does not begin a well-formed UTF-8
 // sequence (no overlong form, no surrogate, nothing above U+10FFFF), or
@@ -70,7 +68,8 @@ std::size_t FirstInvalidUtf8(std::string_view utf8) {
 
 OleString FromStrictUtf8(std::string_view utf8, std::size_t offset, const std::string& source) {
   const std::size_t bad = FirstInvalidUtf8(utf8);
-  if (bad != std::string_view::npos) ThrowInvalid(source, "not valid UTF-8 (byte " + std::to_string(offset + bad) + ")");
+  if (bad != std::string_view::npos)
+    ThrowInvalid(source, "not valid UTF-8 (byte " + std::to_string(offset + bad) + ")");
   return FromUtf8(utf8);
 }
 

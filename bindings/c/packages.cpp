@@ -37,8 +37,7 @@ Outcome BuildPackage(kestrune_session& session, uint8_t** package, size_t* packa
 }
 
 // The text argument and the package's outputs, checked.
-Outcome RequestArguments(const char* xml, size_t xml_size, uint8_t** package, size_t* package_size,
-                         UniqueBstr& text) {
+Outcome RequestArguments(const char* xml, size_t xml_size, uint8_t** package, size_t* package_size, UniqueBstr& text) {
   const Outcome outcome = NonNull(package, package_size);
   if (FAILED(outcome.result)) return outcome;
   return TextArgument(xml, xml_size, text);
@@ -53,8 +52,8 @@ void StoreWindow(const uint8_t* bytes, std::int32_t count, VARIANT& window) {
 
 }  // namespace
 
-kestrune_result kestrune_execute_package(kestrune_session* session, const char* xml, size_t xml_size,
-                                         uint8_t** package, size_t* package_size) {
+kestrune_result kestrune_execute_package(kestrune_session* session, const char* xml, size_t xml_size, uint8_t** package,
+                                         size_t* package_size) {
   return Run(session, [&](kestrune_session& s) {
     UniqueBstr text;
     const Outcome outcome = RequestArguments(xml, xml_size, package, package_size, text);

@@ -28,8 +28,7 @@ kestrune_result kestrune_set_version(kestrune_session* session, uint32_t /*versi
 void kestrune_free(void* buffer) { CoTaskMemFree(buffer); }
 
 const char* kestrune_last_failure(const kestrune_session* session, kestrune_result* result) {
-  const Outcome last = session == nullptr ? Outcome{E_POINTER, kestrune::capi::kNullSession}
-                                          : session->LastFailure();
+  const Outcome last = session == nullptr ? Outcome{E_POINTER, kestrune::capi::kNullSession} : session->LastFailure();
   if (result != nullptr) *result = last.result;
   return last.reason;
 }

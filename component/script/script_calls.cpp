@@ -63,8 +63,9 @@ ByteString BytesHeld(const VARIANT& variant) {
 }
 
 const std::string kSupplyRejected =
-    XmlRejected("SupplyData", ", or the XML has no SID element at its top, or holds a Data element with start and "
-                              "end tags (write <Data/>)");
+    XmlRejected("SupplyData",
+                ", or the XML has no SID element at its top, or holds a Data element with start and "
+                "end tags (write <Data/>)");
 const std::string kSupplyMaxReason = "MaxObjSize must leave room for payload: more than 256, or 256 with no Data";
 
 }  // namespace

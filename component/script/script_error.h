@@ -23,7 +23,9 @@ class ScriptError : public std::exception {
   std::string m_reason;
 };
 
-[[noreturn]] inline void ThrowInvalidArgument(std::string reason) { throw ScriptError(E_INVALIDARG, std::move(reason)); }
+[[noreturn]] inline void ThrowInvalidArgument(std::string reason) {
+  throw ScriptError(E_INVALIDARG, std::move(reason));
+}
 
 // The code's name and value, e.g. "E_FAIL (0x80004005)".
 std::string DescribeResult(HRESULT hr);

@@ -104,8 +104,8 @@ STDAPI DllInstall(BOOL install, LPCWSTR commandLine) {
   if (commandLine == nullptr || _wcsicmp(commandLine, L"user") != 0) return E_INVALIDARG;
   return RunRegistration([install](const std::wstring& modulePath) {
     RegistryKeyHandle userClasses;
-    LONG status = RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes", 0, nullptr, 0, KEY_READ | KEY_WRITE,
-                                  nullptr, userClasses.Out(), nullptr);
+    LONG status = RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                                  userClasses.Out(), nullptr);
     if (status != ERROR_SUCCESS) return HRESULT_FROM_WIN32(status);
     // Wine's RegisterTypeLibForUser writes machine-wide; with HKEY_CLASSES_ROOT
     // mapped onto the user's classes for the call, every target writes them

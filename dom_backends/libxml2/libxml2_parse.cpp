@@ -25,9 +25,8 @@ namespace {
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE |
                               XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT;
 
-void BuildElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
-                  int namespaces, const xmlChar** declarations, int attributes, int defaulted,
-                  const xmlChar** fields) {
+void BuildElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int namespaces,
+                  const xmlChar** declarations, int attributes, int defaulted, const xmlChar** fields) {
   BuildingElement(context, [&] {
     xmlSAX2StartElementNs(context, localName, prefix, uri, namespaces, declarations, attributes, defaulted, fields);
   });
@@ -38,8 +37,8 @@ void BuildElement(void* context, const xmlChar* localName, const xmlChar* prefix
 // their two nodes each made attribute-dense texts cost four times a plain
 // text per MB; the parser still checks them all.
 void StartElementWithXmlAttributesOnly(void* context, const xmlChar* localName, const xmlChar* prefix,
-                                       const xmlChar* uri, int namespaces, const xmlChar** declarations,
-                                       int attributes, int defaulted, const xmlChar** fields) {
+                                       const xmlChar* uri, int namespaces, const xmlChar** declarations, int attributes,
+                                       int defaulted, const xmlChar** fields) {
   if (attributes == 0 || attributes > kMaxAttributes) {
     BuildElement(context, localName, prefix, uri, namespaces, declarations, attributes, defaulted, fields);
     return;

@@ -138,8 +138,7 @@ class MsxmlDocument final : public DomDocument {
 // white space that is not whitespace-only text; the node handles pass over
 // what the libxml2 backend drops.
 bool SetUpLoads(IXMLDOMDocument* document) {
-  if (FAILED(document->put_resolveExternals(VARIANT_FALSE)) ||
-      FAILED(document->put_validateOnParse(VARIANT_FALSE)) ||
+  if (FAILED(document->put_resolveExternals(VARIANT_FALSE)) || FAILED(document->put_validateOnParse(VARIANT_FALSE)) ||
       FAILED(document->put_preserveWhiteSpace(VARIANT_TRUE))) {
     return false;
   }

@@ -139,8 +139,7 @@ struct PathNode {
 // Visits parent's child elements named name in order until visit returns true.
 template <typename Visit>
 HRESULT ChildElementsNamed(const PathNode& parent, OleStringView name, Visit visit) {
-  const SpaceContext context{parent.enclosing.attributesPossible,
-                             PreservesSpace(parent.node.Get(), parent.enclosing)};
+  const SpaceContext context{parent.enclosing.attributesPossible, PreservesSpace(parent.node.Get(), parent.enclosing)};
   for (ComPtr<IXMLDOMNode> child = FirstChildInDocument(parent.node.Get()); child;
        child = NextSiblingInDocument(child.Get())) {
     if (TypeOf(child.Get()) != NODE_ELEMENT) continue;

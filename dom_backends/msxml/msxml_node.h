@@ -40,8 +40,7 @@ void NoteTreeChange() noexcept;
 class MsxmlNode final : public DomNode {
  public:
   // A handle for a node read below a parent in enclosing.
-  MsxmlNode(MsxmlNodeRead read, SpaceContext enclosing) noexcept
-      : m_read(std::move(read)), m_enclosing(enclosing) {}
+  MsxmlNode(MsxmlNodeRead read, SpaceContext enclosing) noexcept : m_read(std::move(read)), m_enclosing(enclosing) {}
   // The first child of parent that the handles show, or null; throws.
   static DomNodePtr FirstChildOf(IXMLDOMNode* parent, SpaceContext children);
 

@@ -45,4 +45,3 @@ UINT SysStringLen(BSTR bstr) { return SysStringByteLen(bstr) / static_cast<UINT>
 void SysFreeString(BSTR bstr) {
   if (bstr != nullptr) CoTaskMemFree(BlockOf(bstr));
 }
-

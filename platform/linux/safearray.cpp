@@ -20,29 +20,23 @@ constexpr ULONG kMaxLocks = 0xFFFF;
 ULONG ElementSize(VARTYPE vt) {
   switch (vt) {
     case VT_I1:
-    case VT_UI1:
-      return 1;
+    case VT_UI1: return 1;
     case VT_I2:
     case VT_UI2:
-    case VT_BOOL:
-      return 2;
+    case VT_BOOL: return 2;
     case VT_I4:
     case VT_UI4:
     case VT_INT:
     case VT_UINT:
     case VT_R4:
-    case VT_ERROR:
-      return 4;
+    case VT_ERROR: return 4;
     case VT_I8:
     case VT_UI8:
     case VT_R8:
     case VT_CY:
-    case VT_DATE:
-      return 8;
-    case VT_BSTR:
-      return sizeof(BSTR);
-    default:
-      return 0;  // not an element type of ours
+    case VT_DATE: return 8;
+    case VT_BSTR: return sizeof(BSTR);
+    default: return 0;  // not an element type of ours
   }
 }
 
@@ -66,9 +60,7 @@ bool DataBytes(const SAFEARRAY* psa, std::uint64_t* bytes) {
 
 unsigned char* HiddenOf(SAFEARRAY* psa) { return reinterpret_cast<unsigned char*>(psa) - kHidden; }
 
-bool OwnsData(const SAFEARRAY* psa) {
-  return (psa->fFeatures & (FADF_STATIC | FADF_AUTO | FADF_EMBEDDED)) == 0;
-}
+bool OwnsData(const SAFEARRAY* psa) { return (psa->fFeatures & (FADF_STATIC | FADF_AUTO | FADF_EMBEDDED)) == 0; }
 
 // Frees the BSTR elements from cell first up to cell end.
 void FreeBstrCells(SAFEARRAY* psa, std::uint64_t first, std::uint64_t end) {
@@ -119,9 +111,7 @@ SAFEARRAY* Create(VARTYPE vt, UINT cDims, const SAFEARRAYBOUND* rgsabound) {
 
 }  // namespace
 
-SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound) {
-  return Create(vt, cDims, rgsabound);
-}
+SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound) { return Create(vt, cDims, rgsabound); }
 
 SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements) {
   const SAFEARRAYBOUND bound{cElements, lLbound};

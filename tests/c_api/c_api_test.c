@@ -9,12 +9,12 @@
 
 static int failures = 0;
 
-#define CHECK(condition)                                                 \
-  do {                                                                   \
-    if (!(condition)) {                                                  \
+#define CHECK(condition)                                                      \
+  do {                                                                        \
+    if (!(condition)) {                                                       \
       fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
-      ++failures;                                                        \
-    }                                                                    \
+      ++failures;                                                             \
+    }                                                                         \
   } while (0)
 
 static int same_bytes(const uint8_t* bytes, size_t size, const char* expected, size_t expected_size) {
@@ -104,8 +104,7 @@ static void test_decode_failures(kestrune_session* session) {
   for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
     char* xml = UNTOUCHED_TEXT;
     size_t size = UNTOUCHED_SIZE;
-    const kestrune_result result =
-        kestrune_decode(session, (const uint8_t*)cases[i].wbxml, cases[i].size, &xml, &size);
+    const kestrune_result result = kestrune_decode(session, (const uint8_t*)cases[i].wbxml, cases[i].size, &xml, &size);
     if (result != cases[i].result) fprintf(stderr, "decode, %s\n", cases[i].name);
     CHECK(result == cases[i].result);
     CHECK(xml == UNTOUCHED_TEXT && size == UNTOUCHED_SIZE);
@@ -135,8 +134,8 @@ static void test_packages(kestrune_session* session) {
       {"Execute, not well-formed", 0, "<Install>", 0, KESTRUNE_E_FAIL, NULL, 0},
       {"Execute, not UTF-8", 0, "<Install>\xFF</Install>", 0, KESTRUNE_E_INVALIDARG, NULL, 0},
       {"GetStatus, all", 1, NULL, 0, KESTRUNE_S_FALSE, "\x02\x81\x0F\x6A\x00\x4B\x58\x05\x01\x01", 10},
-      {"GetStatus, task 5", 1, NULL, 5, KESTRUNE_S_FALSE,
-       "\x02\x81\x0F\x6A\x00\x4B\x58\x5A\xC3\x01\x35\x01\x01\x01", 14},
+      {"GetStatus, task 5", 1, NULL, 5, KESTRUNE_S_FALSE, "\x02\x81\x0F\x6A\x00\x4B\x58\x5A\xC3\x01\x35\x01\x01\x01",
+       14},
       {"RequestData", 2, "<ListDataOwners/>", 7, KESTRUNE_S_FALSE,
        "\x02\x81\x0F\x6A\x00\x4B\x53\x5A\xC3\x01\x37\x01\x6A\x1E\x01\x01\x01", 17},
       {"RequestData, not well-formed", 2, "</a>", 7, KESTRUNE_E_FAIL, NULL, 0},
@@ -149,15 +148,9 @@ static void test_packages(kestrune_session* session) {
     const size_t xml_size = c->xml == NULL ? 0 : strlen(c->xml);
     kestrune_result result = KESTRUNE_E_FAIL;
     switch (c->builder) {
-      case 0:
-        result = kestrune_execute_package(session, c->xml, xml_size, &package, &size);
-        break;
-      case 1:
-        result = kestrune_get_status_package(session, c->task_id, &package, &size);
-        break;
-      default:
-        result = kestrune_request_data_package(session, c->xml, xml_size, c->task_id, &package, &size);
-        break;
+      case 0: result = kestrune_execute_package(session, c->xml, xml_size, &package, &size); break;
+      case 1: result = kestrune_get_status_package(session, c->task_id, &package, &size); break;
+      default: result = kestrune_request_data_package(session, c->xml, xml_size, c->task_id, &package, &size); break;
     }
     if (result != c->result) fprintf(stderr, "package, %s: 0x%08lx\n", c->name, (unsigned long)(uint32_t)result);
     CHECK(result == c->result);
@@ -190,8 +183,8 @@ static void test_supply_data(kestrune_session* session) {
     const size_t rest = sizeof payload - offset;
     const size_t expected = rest < 300 ? rest : 300;
     int found = 0;
-    CHECK(kestrune_supply_data_package(session, kSid, SIZE_OF(kSid), 9, 556, payload + offset, rest, &carried,
-                                       &package, &size) == KESTRUNE_S_FALSE);
+    CHECK(kestrune_supply_data_package(session, kSid, SIZE_OF(kSid), 9, 556, payload + offset, rest, &carried, &package,
+                                       &size) == KESTRUNE_S_FALSE);
     CHECK(carried == expected);
     for (i = 0; i + carried <= size && !found; ++i) found = memcmp(package + i, payload + offset, carried) == 0;
     CHECK(found);
@@ -208,12 +201,12 @@ static void test_supply_data(kestrune_session* session) {
     /* No room for payload, a missing SID, and a null carried count. */
     CHECK(kestrune_supply_data_package(session, kSid, SIZE_OF(kSid), 9, 255, NULL, 0, &carried, &package, &size) ==
           KESTRUNE_E_INVALIDARG);
-    CHECK(kestrune_supply_data_package(session, kSid, SIZE_OF(kSid), 9, 256, payload, 1, &carried, &package,
-                                       &size) == KESTRUNE_E_INVALIDARG);
+    CHECK(kestrune_supply_data_package(session, kSid, SIZE_OF(kSid), 9, 256, payload, 1, &carried, &package, &size) ==
+          KESTRUNE_E_INVALIDARG);
     CHECK(kestrune_supply_data_package(session, "<X/>", 4, 9, 1000, payload, 10, &carried, &package, &size) ==
           KESTRUNE_E_FAIL);
-    CHECK(kestrune_supply_data_package(session, kSid, SIZE_OF(kSid), 9, 1000, payload, 10, NULL, &package,
-                                       &size) == KESTRUNE_E_POINTER);
+    CHECK(kestrune_supply_data_package(session, kSid, SIZE_OF(kSid), 9, 1000, payload, 10, NULL, &package, &size) ==
+          KESTRUNE_E_POINTER);
     CHECK(package == UNTOUCHED_BYTES && size == UNTOUCHED_SIZE && carried == UNTOUCHED_SIZE);
     /* No payload at all: one package carrying none. */
     CHECK(kestrune_supply_data_package(session, kSid, SIZE_OF(kSid), 9, 256, NULL, 0, &carried, &package, &size) ==
@@ -226,8 +219,7 @@ static void test_supply_data(kestrune_session* session) {
 static void test_read_status(kestrune_session* session) {
   kestrune_status status;
   memset(&status, 0, sizeof status);
-  CHECK(kestrune_read_status(session, (const uint8_t*)kStatusReply, SIZE_OF(kStatusReply), &status) ==
-        KESTRUNE_S_OK);
+  CHECK(kestrune_read_status(session, (const uint8_t*)kStatusReply, SIZE_OF(kStatusReply), &status) == KESTRUNE_S_OK);
   CHECK(status.task_id == 7 && status.has_progress == 1 && status.progress == 50);
   CHECK(same_bytes(status.data, status.data_size, "\x0A\x0B\x0C", 3));
   CHECK(strcmp(status.xml,
@@ -258,12 +250,11 @@ static void test_read_status(kestrune_session* session) {
 }
 
 static void test_session_and_texts(void) {
-  static const kestrune_result known[] = {KESTRUNE_S_OK,         KESTRUNE_S_FALSE,     KESTRUNE_E_FAIL,
-                                          KESTRUNE_E_POINTER,    KESTRUNE_E_INVALIDARG, KESTRUNE_E_OUTOFMEMORY,
-                                          KESTRUNE_E_CAUGHT_EXCEPTION};
-  static const char* const names[] = {"S_OK",         "S_FALSE",       "E_FAIL",
-                                      "E_POINTER",    "E_INVALIDARG",  "E_OUTOFMEMORY",
-                                      "E_CAUGHT_EXCEPTION"};
+  static const kestrune_result known[] = {
+      KESTRUNE_S_OK,          KESTRUNE_S_FALSE,           KESTRUNE_E_FAIL, KESTRUNE_E_POINTER, KESTRUNE_E_INVALIDARG,
+      KESTRUNE_E_OUTOFMEMORY, KESTRUNE_E_CAUGHT_EXCEPTION};
+  static const char* const names[] = {"S_OK",          "S_FALSE",           "E_FAIL", "E_POINTER", "E_INVALIDARG",
+                                      "E_OUTOFMEMORY", "E_CAUGHT_EXCEPTION"};
   kestrune_session* session = NULL;
   kestrune_result last = KESTRUNE_E_FAIL;
   size_t i;

@@ -123,8 +123,10 @@ const std::vector<InterfaceCase> kCases = {
        const std::string first = Supply(k, data);
        return first + "; " + Supply(k, data);
      },
-     "00000001 [" + kHeader + "4B 53 5A C3 01 33 01 72 6F C3 01 37 4C C3 03 AA BB CC 01 23 01 01 01 01] rest [DD EE]; "
-     "00000001 [" + kHeader + "4B 53 5A C3 01 33 01 72 6F C3 01 37 4C C3 02 DD EE 01 01 01 01 01] rest empty"},
+     "00000001 [" + kHeader +
+         "4B 53 5A C3 01 33 01 72 6F C3 01 37 4C C3 03 AA BB CC 01 23 01 01 01 01] rest [DD EE]; "
+         "00000001 [" +
+         kHeader + "4B 53 5A C3 01 33 01 72 6F C3 01 37 4C C3 02 DD EE 01 01 01 01 01] rest empty"},
     {"StatusReply", [](IKestrune& k) { return Status(k, kReply); },
      "00000000 id 7 status 50 " + kStatusXmlStart + kStatusXmlEnd + " empty"},
     {"StatusReplyWithPayload", [](IKestrune& k) { return Status(k, kReplyWithData); },

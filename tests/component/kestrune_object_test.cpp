@@ -62,7 +62,8 @@ struct EngineBackedCall {
 const EngineBackedCall kEngineBackedCalls[] = {
     {"CreateExecutePackage", true,
      [](IKestrune& k, Outputs& o) { return k.CreateExecutePackage(Bstr("<ListDataOwners/>").Get(), o.wbxml.Get()); }},
-    {"CreateGetStatusPackage", true, [](IKestrune& k, Outputs& o) { return k.CreateGetStatusPackage(5, o.wbxml.Get()); }},
+    {"CreateGetStatusPackage", true,
+     [](IKestrune& k, Outputs& o) { return k.CreateGetStatusPackage(5, o.wbxml.Get()); }},
     {"CreateSupplyDataPackage", true,
      [](IKestrune& k, Outputs& o) {
        return k.CreateSupplyDataPackage(Bstr("<SID>7</SID>").Get(), 3, 1024, o.data.Get(), o.wbxml.Get());
@@ -73,7 +74,9 @@ const EngineBackedCall kEngineBackedCalls[] = {
      [](IKestrune& k, Outputs& o) { return k.GetStatus(o.reply.Ref(), &o.id, &o.status, o.xml.Out(), o.wbxml.Get()); }},
     {"ConvertToXML", false, [](IKestrune& k, Outputs& o) { return k.ConvertToXML(o.reply.Ref(), o.xml.Out()); }},
     {"ConvertToWBXML", true,
-     [](IKestrune& k, Outputs& o) { return k.ConvertToWBXML(Bstr("<Vornal><ID>1</ID></Vornal>").Get(), o.wbxml.Get()); }},
+     [](IKestrune& k, Outputs& o) {
+       return k.ConvertToWBXML(Bstr("<Vornal><ID>1</ID></Vornal>").Get(), o.wbxml.Get());
+     }},
 };
 
 void ExpectUntouched(const Outputs& outputs) {
@@ -149,10 +152,9 @@ TEST(KestruneNullOutputs, GetStatusKeepsWhatEarlierStepsWrote) {
       UniqueBstr xml;
       ScopedVariant data;
       const std::string name = each.nullOutput;
-      const HRESULT hr = kestrune->GetStatus(reply.Ref(), name == "lpdwID" ? nullptr : &id,
-                                             name == "lpdwStatus" ? nullptr : &status,
-                                             name == "pbstrXml" ? nullptr : xml.Out(),
-                                             name == "pvarData" ? nullptr : data.Get());
+      const HRESULT hr =
+          kestrune->GetStatus(reply.Ref(), name == "lpdwID" ? nullptr : &id, name == "lpdwStatus" ? nullptr : &status,
+                              name == "pbstrXml" ? nullptr : xml.Out(), name == "pvarData" ? nullptr : data.Get());
       EXPECT_EQ(hr, E_CAUGHT_EXCEPTION);
       EXPECT_EQ(status, each.statusWritten ? 50u : 999u);
       EXPECT_EQ(id, each.idWritten ? 7u : 999u);

@@ -133,18 +133,18 @@ TEST(RegistryScript, NoRemoveKeysAreSearchedForKeysToRemove) {
 
 TEST(RegistryScript, MalformedScriptsChangeNothing) {
   const char* const scripts[] = {
-      "HKCR { A = s 'x' ",              // block not closed
-      "HKCR { A = s 'x }",              // text not closed
-      "HKCR { A = 'x' }",               // no value type
-      "HKCR { A = d '1' }",             // not a string value
-      "HKCR { A = s }",                 // no text
-      "HKLM { A }",                     // another root
-      "HKCR { val V = s 'x' }",         // a value outside any key
-      "HKCR { A } }",                   // closing brace too many
-      "HKCR { NoRemove }",              // mark without a name
-      "HKCR { A { val = s 'x' } }",     // value without a name
-      "HKCR",                           // root without a block
-      "A { }",                          // no root
+      "HKCR { A = s 'x' ",           // block not closed
+      "HKCR { A = s 'x }",           // text not closed
+      "HKCR { A = 'x' }",            // no value type
+      "HKCR { A = d '1' }",          // not a string value
+      "HKCR { A = s }",              // no text
+      "HKLM { A }",                  // another root
+      "HKCR { val V = s 'x' }",      // a value outside any key
+      "HKCR { A } }",                // closing brace too many
+      "HKCR { NoRemove }",           // mark without a name
+      "HKCR { A { val = s 'x' } }",  // value without a name
+      "HKCR",                        // root without a block
+      "A { }",                       // no root
   };
   for (const char* script : scripts) {
     SCOPED_TRACE(script);

@@ -58,21 +58,63 @@ struct NumberCase {
 const std::string kIdRange = "E_INVALIDARG (0x80070057): TaskId must be a whole number from 0 to 4294967295, not ";
 
 const std::vector<NumberCase> kNumberCases = {
-    {"Integer", [] { VARIANT v = Of(VT_I2); v.iVal = 300; return v; }, "300"},
-    {"Byte", [] { VARIANT v = Of(VT_UI1); v.bVal = 255; return v; }, "255"},
+    {"Integer",
+     [] {
+       VARIANT v = Of(VT_I2);
+       v.iVal = 300;
+       return v;
+     },
+     "300"},
+    {"Byte",
+     [] {
+       VARIANT v = Of(VT_UI1);
+       v.bVal = 255;
+       return v;
+     },
+     "255"},
     {"Long", [] { return Long(2147483647); }, "2147483647"},
     {"WholeDouble", [] { return Double(4294967295.0); }, "4294967295"},
-    {"DecimalText", [] { VARIANT v = Of(VT_BSTR); v.bstrVal = Bstr(" 42\t").Release(); return v; }, "42"},
-    {"PlusSignedText", [] { VARIANT v = Of(VT_BSTR); v.bstrVal = Bstr("+7").Release(); return v; }, "7"},
+    {"DecimalText",
+     [] {
+       VARIANT v = Of(VT_BSTR);
+       v.bstrVal = Bstr(" 42\t").Release();
+       return v;
+     },
+     "42"},
+    {"PlusSignedText",
+     [] {
+       VARIANT v = Of(VT_BSTR);
+       v.bstrVal = Bstr("+7").Release();
+       return v;
+     },
+     "7"},
     {"Negative", [] { return Long(-1); }, kIdRange + "-1"},
     {"Fraction", [] { return Double(1.5); }, kIdRange + "1.5"},
     {"TooLarge", [] { return Double(4294967296.0); }, kIdRange + "4294967296"},
     {"Huge", [] { return Double(1e300); }, kIdRange + "1e+300"},
     {"NotANumber", [] { return Double(std::numeric_limits<double>::quiet_NaN()); }, kIdRange + "NaN"},
     {"Infinite", [] { return Double(-std::numeric_limits<double>::infinity()); }, kIdRange + "-Infinity"},
-    {"TextWithLetters", [] { VARIANT v = Of(VT_BSTR); v.bstrVal = Bstr("12a").Release(); return v; }, kIdRange + "'12a'"},
-    {"EmptyText", [] { VARIANT v = Of(VT_BSTR); v.bstrVal = Bstr("").Release(); return v; }, kIdRange + "''"},
-    {"Boolean", [] { VARIANT v = Of(VT_BOOL); v.boolVal = -1; return v; }, kIdRange + "True"},
+    {"TextWithLetters",
+     [] {
+       VARIANT v = Of(VT_BSTR);
+       v.bstrVal = Bstr("12a").Release();
+       return v;
+     },
+     kIdRange + "'12a'"},
+    {"EmptyText",
+     [] {
+       VARIANT v = Of(VT_BSTR);
+       v.bstrVal = Bstr("").Release();
+       return v;
+     },
+     kIdRange + "''"},
+    {"Boolean",
+     [] {
+       VARIANT v = Of(VT_BOOL);
+       v.boolVal = -1;
+       return v;
+     },
+     kIdRange + "True"},
     {"Empty", [] { return Of(VT_EMPTY); }, kIdRange + "an empty value"},
     {"Null", [] { return Of(VT_NULL); }, kIdRange + "Null"},
 };
@@ -205,7 +247,8 @@ IdAndProgress Read(ScriptCalls& calls, const char* replyHex) {
 // starting value: a reply whose value is -1 gives exactly that value.
 TEST(ScriptCallsStatus, ProgressIsTheReplysValueOrNone) {
   ScriptCalls calls;
-  const IdAndProgress fifty = Read(calls, "02 81 0F 6A 00 4B 71 75 5A C3 01 37 01 5C 6C 68 7C C3 02 35 30 01 01 01 01 01 01 01");
+  const IdAndProgress fifty =
+      Read(calls, "02 81 0F 6A 00 4B 71 75 5A C3 01 37 01 5C 6C 68 7C C3 02 35 30 01 01 01 01 01 01 01");
   EXPECT_EQ(fifty.taskId, 7u);
   EXPECT_EQ(fifty.progress, 50u);
   const IdAndProgress minusOne =

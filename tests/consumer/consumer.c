@@ -73,8 +73,7 @@ static int Decode(IKestrune* kestrune) {
     SafeArrayUnaccessData(wbxml.parray);
     ok = Check(expected != NULL, "SysAllocStringLen failed") &&
          Check(kestrune->lpVtbl->ConvertToXML(kestrune, wbxml, &xml) == S_OK, "ConvertToXML did not return S_OK") &&
-         Check(SysStringLen(xml) == SysStringLen(expected) &&
-                   memcmp(xml, expected, SysStringByteLen(expected)) == 0,
+         Check(SysStringLen(xml) == SysStringLen(expected) && memcmp(xml, expected, SysStringByteLen(expected)) == 0,
                "ConvertToXML gave another text");
     SysFreeString(xml);
     SysFreeString(expected);

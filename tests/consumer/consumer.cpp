@@ -68,9 +68,9 @@ bool Decode(IKestrune& kestrune) {
     BSTR xml = nullptr;
     ok = Check(expected != nullptr, "SysAllocStringLen failed") &&
          Check(kestrune.ConvertToXML(wbxml, &xml) == S_OK, "ConvertToXML did not return S_OK") &&
-         Check(SysStringLen(xml) == SysStringLen(expected) &&
-                   std::memcmp(xml, expected, SysStringByteLen(expected)) == 0,
-               "ConvertToXML gave another text");
+         Check(
+             SysStringLen(xml) == SysStringLen(expected) && std::memcmp(xml, expected, SysStringByteLen(expected)) == 0,
+             "ConvertToXML gave another text");
     SysFreeString(expected);
     SysFreeString(xml);
   }

@@ -37,8 +37,8 @@ ULONG CaseGenerator::Id() {
 
 ULONG CaseGenerator::MaxObjSize() {
   if (m_random.Chance(20)) return m_random.Between(257, 2000);
-  return m_random.Pick(
-      {0u, 255u, 256u, 257u, 259u, 260u, 300u, 384u, 385u, 512u, 1000u, 4096u, 65536u, 2147483903u, 2147483904u, 0xFFFFFFFFu});
+  return m_random.Pick({0u, 255u, 256u, 257u, 259u, 260u, 300u, 384u, 385u, 512u, 1000u, 4096u, 65536u, 2147483903u,
+                        2147483904u, 0xFFFFFFFFu});
 }
 
 VariantShape CaseGenerator::OddShape() {
@@ -73,18 +73,14 @@ Call CaseGenerator::Supply(OleString xml, ULONG maxObjSize, std::uint32_t payloa
 
 OleString CaseGenerator::SupplyFragment() {
   switch (m_random.Below(10)) {
-    case 0:
-      return Units("<SID>7<Data/></SID>");
-    case 1:
-      return Units("<SID/>");
-    case 2:
-      return Units("<SID>7<Data></Data></SID>");
+    case 0: return Units("<SID>7<Data/></SID>");
+    case 1: return Units("<SID/>");
+    case 2: return Units("<SID>7<Data></Data></SID>");
     case 3:  // two SIDs; the second holds the Data element
       return Units("<SID>1</SID><SID>2<Data/></SID>");
     case 4:  // a SID that is not SupplyData's child first
       return Units("<Name><SID>1</SID></Name><SID>7</SID>");
-    case 5:
-      return Units("<Name>x</Name>");
+    case 5: return Units("<Name>x</Name>");
     case 6: {
       // One statement per draw: the order of operands is not fixed by the language.
       OleString fragment = m_xml.Content(2);
@@ -92,23 +88,17 @@ OleString CaseGenerator::SupplyFragment() {
       fragment += Units("</SID>") + m_xml.Content(1);
       return fragment;
     }
-    case 7:
-      return Units("<SID xml:space=\"preserve\"> 7 </SID>");
-    default:
-      return Units("<SID>") + m_xml.Text() + Units("</SID>");
+    case 7: return Units("<SID xml:space=\"preserve\"> 7 </SID>");
+    default: return Units("<SID>") + m_xml.Text() + Units("</SID>");
   }
 }
 
 OleString CaseGenerator::RequestFragment() {
   switch (m_random.Below(5)) {
-    case 0:
-      return Units("<SID>7</SID>");
-    case 1:
-      return Units("<SID>7<Data/></SID>");
-    case 2:
-      return Units("<SID><Data>1</Data></SID>");
-    default:
-      return m_xml.Content(3);
+    case 0: return Units("<SID>7</SID>");
+    case 1: return Units("<SID>7<Data/></SID>");
+    case 2: return Units("<SID><Data>1</Data></SID>");
+    default: return m_xml.Content(3);
   }
 }
 
@@ -244,8 +234,8 @@ Case CaseGenerator::PlaceholderLookAlike() {
     element = Units("<Name><Type>") + text + Units("</Type></Name>");
   }
   OleString xml = m_random.Chance(50) ? Units("<SID>") + element + Units("</SID>")
-                                      : element + Units("<SID>7") + (m_random.Chance(50) ? Units("<Data/>") : OleString()) +
-                                            Units("</SID>");
+                                      : element + Units("<SID>7") +
+                                            (m_random.Chance(50) ? Units("<Data/>") : OleString()) + Units("</SID>");
   const std::uint32_t size = m_random.Chance(60) ? c : c + m_random.Between(1, 300);
   return {"CreateSupplyDataPackage with text that looks like the placeholder", {Supply(std::move(xml), c + 256, size)}};
 }
@@ -280,24 +270,15 @@ Case CaseGenerator::Version() {
 Case CaseGenerator::NullOutputs() {
   Call call;
   switch (m_random.Below(6)) {
-    case 0:
-      call = Package(Method::CreateExecutePackage, m_xml.Content(2));
-      break;
-    case 1:
-      call.method = Method::CreateGetStatusPackage;
-      break;
+    case 0: call = Package(Method::CreateExecutePackage, m_xml.Content(2)); break;
+    case 1: call.method = Method::CreateGetStatusPackage; break;
     case 2:
       call = Supply(Units("<SID>7</SID>"), 259, m_random.Below(8));
       call.rounds = 1;
       break;
-    case 3:
-      call = Package(Method::CreateRequestDataPackage, Units("<SID>7</SID>"), 3);
-      break;
-    case 4:
-      call = ToXml(WbxmlGenerator::Header() + m_wbxml.Tree(2));
-      break;
-    default:
-      call = ToWbxml(m_xml.Document());
+    case 3: call = Package(Method::CreateRequestDataPackage, Units("<SID>7</SID>"), 3); break;
+    case 4: call = ToXml(WbxmlGenerator::Header() + m_wbxml.Tree(2)); break;
+    default: call = ToWbxml(m_xml.Document());
   }
   call.nullOutputs = kNullResult;
   if (call.method == Method::CreateSupplyDataPackage) call.nullOutputs = m_random.Between(1, 3);
@@ -309,8 +290,7 @@ Case CaseGenerator::NullOutputs() {
 Case CaseGenerator::Nesting() {
   const int depth = static_cast<int>(m_random.Between(250, 258));
   if (m_random.Chance(50)) {
-    return {"nesting near the depth limit",
-            {ToWbxml(Units("<Vornal>") + Nested(depth - 1) + Units("</Vornal>"))}};
+    return {"nesting near the depth limit", {ToWbxml(Units("<Vornal>") + Nested(depth - 1) + Units("</Vornal>"))}};
   }
   return {"nesting near the depth limit", {Package(Method::CreateExecutePackage, Nested(depth - 2))}};
 }
@@ -334,14 +314,33 @@ Case CaseGenerator::Next(std::uint32_t index) {
   using Shape = Case (CaseGenerator::*)();
   // Text-heavy shapes appear more than once.
   static constexpr Shape kShapes[] = {
-      &CaseGenerator::Document, &CaseGenerator::Document, &CaseGenerator::Document, &CaseGenerator::BrokenDocument,
-      &CaseGenerator::AnyRoot, &CaseGenerator::SpaceOnAncestors, &CaseGenerator::DecodeTree,
-      &CaseGenerator::DecodeTree, &CaseGenerator::DecodeBroken, &CaseGenerator::DecodeVariants,
-      &CaseGenerator::ManyLeftOpen, &CaseGenerator::UnknownNamesBothWays, &CaseGenerator::Execute,
-      &CaseGenerator::Execute, &CaseGenerator::StatusQuery, &CaseGenerator::RequestData, &CaseGenerator::SupplyData,
-      &CaseGenerator::SupplyData, &CaseGenerator::PlaceholderLookAlike, &CaseGenerator::StatusReply,
-      &CaseGenerator::StatusReply, &CaseGenerator::StatusReply, &CaseGenerator::BrokenReply,
-      &CaseGenerator::StatusVariants, &CaseGenerator::Version, &CaseGenerator::NullOutputs, &CaseGenerator::Nesting,
+      &CaseGenerator::Document,
+      &CaseGenerator::Document,
+      &CaseGenerator::Document,
+      &CaseGenerator::BrokenDocument,
+      &CaseGenerator::AnyRoot,
+      &CaseGenerator::SpaceOnAncestors,
+      &CaseGenerator::DecodeTree,
+      &CaseGenerator::DecodeTree,
+      &CaseGenerator::DecodeBroken,
+      &CaseGenerator::DecodeVariants,
+      &CaseGenerator::ManyLeftOpen,
+      &CaseGenerator::UnknownNamesBothWays,
+      &CaseGenerator::Execute,
+      &CaseGenerator::Execute,
+      &CaseGenerator::StatusQuery,
+      &CaseGenerator::RequestData,
+      &CaseGenerator::SupplyData,
+      &CaseGenerator::SupplyData,
+      &CaseGenerator::PlaceholderLookAlike,
+      &CaseGenerator::StatusReply,
+      &CaseGenerator::StatusReply,
+      &CaseGenerator::StatusReply,
+      &CaseGenerator::BrokenReply,
+      &CaseGenerator::StatusVariants,
+      &CaseGenerator::Version,
+      &CaseGenerator::NullOutputs,
+      &CaseGenerator::Nesting,
       &CaseGenerator::NullAndEmbeddedNul,
   };
   return (this->*kShapes[index % std::size(kShapes)])();

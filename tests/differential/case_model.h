@@ -30,13 +30,13 @@ struct TextArgument {
 
 // How a VARIANT argument carries its bytes.
 enum class VariantShape {
-  Empty,             // VT_EMPTY
-  Bytes,             // VT_ARRAY | VT_UI1, one dimension from lowerBound
-  Int32Elements,     // VT_ARRAY | VT_I4 over the bytes, zero-padded
-  TwoDimensions,     // VT_ARRAY | VT_UI1 with 2 x ceil(n / 2) elements
-  ByReference,       // VT_BYREF | VT_ARRAY | VT_UI1
-  Int32Scalar,       // VT_I4
-  String,            // VT_BSTR holding the bytes as Latin-1 text
+  Empty,          // VT_EMPTY
+  Bytes,          // VT_ARRAY | VT_UI1, one dimension from lowerBound
+  Int32Elements,  // VT_ARRAY | VT_I4 over the bytes, zero-padded
+  TwoDimensions,  // VT_ARRAY | VT_UI1 with 2 x ceil(n / 2) elements
+  ByReference,    // VT_BYREF | VT_ARRAY | VT_UI1
+  Int32Scalar,    // VT_I4
+  String,         // VT_BSTR holding the bytes as Latin-1 text
 };
 
 struct VariantArgument {

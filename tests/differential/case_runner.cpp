@@ -19,8 +19,7 @@ class VariantHolder {
   explicit VariantHolder(const VariantArgument& argument) {
     const ByteString& bytes = argument.bytes;
     switch (argument.shape) {
-      case VariantShape::Empty:
-        break;
+      case VariantShape::Empty: break;
       case VariantShape::Bytes:
         m_variant.Get()->vt = VT_ARRAY | VT_UI1;
         m_variant.Get()->parray = ByteArray(bytes, argument.lowerBound);
@@ -143,24 +142,18 @@ std::string Describe(const Call& call, const Rendering& r) {
   std::string nulls;
   if (call.nullOutputs != 0) nulls = " null outputs " + std::to_string(call.nullOutputs);
   switch (call.method) {
-    case Method::CreateExecutePackage:
-      return "CreateExecutePackage(" + xml + ")" + nulls;
-    case Method::CreateGetStatusPackage:
-      return "CreateGetStatusPackage(" + std::to_string(call.id) + ")" + nulls;
+    case Method::CreateExecutePackage: return "CreateExecutePackage(" + xml + ")" + nulls;
+    case Method::CreateGetStatusPackage: return "CreateGetStatusPackage(" + std::to_string(call.id) + ")" + nulls;
     case Method::CreateSupplyDataPackage:
       return "CreateSupplyDataPackage(" + xml + ", id " + std::to_string(call.id) + ", max " +
              std::to_string(call.maxObjSize) + ", " + data + ") up to " + std::to_string(call.rounds) + " calls" +
              nulls;
     case Method::CreateRequestDataPackage:
       return "CreateRequestDataPackage(" + xml + ", id " + std::to_string(call.id) + ")" + nulls;
-    case Method::GetStatus:
-      return "GetStatus(" + data + ")" + nulls;
-    case Method::SetVersion:
-      return "SetVersion(" + std::to_string(call.version) + ")";
-    case Method::ConvertToXML:
-      return "ConvertToXML(" + data + ")" + nulls;
-    case Method::ConvertToWBXML:
-      return "ConvertToWBXML(" + xml + ")" + nulls;
+    case Method::GetStatus: return "GetStatus(" + data + ")" + nulls;
+    case Method::SetVersion: return "SetVersion(" + std::to_string(call.version) + ")";
+    case Method::ConvertToXML: return "ConvertToXML(" + data + ")" + nulls;
+    case Method::ConvertToWBXML: return "ConvertToWBXML(" + xml + ")" + nulls;
   }
   return "unknown method";
 }
@@ -179,16 +172,11 @@ std::string Input(const std::string& before, const VARIANT& input, const Renderi
 // The four methods whose one output is the WBXML VARIANT.
 HRESULT CallForWbxml(IKestrune& k, const Call& call, BSTR xml, VARIANT* wbxml) {
   switch (call.method) {
-    case Method::CreateExecutePackage:
-      return k.CreateExecutePackage(xml, wbxml);
-    case Method::CreateGetStatusPackage:
-      return k.CreateGetStatusPackage(call.id, wbxml);
-    case Method::CreateRequestDataPackage:
-      return k.CreateRequestDataPackage(xml, call.id, wbxml);
-    case Method::ConvertToWBXML:
-      return k.ConvertToWBXML(xml, wbxml);
-    default:
-      return E_UNEXPECTED;
+    case Method::CreateExecutePackage: return k.CreateExecutePackage(xml, wbxml);
+    case Method::CreateGetStatusPackage: return k.CreateGetStatusPackage(call.id, wbxml);
+    case Method::CreateRequestDataPackage: return k.CreateRequestDataPackage(xml, call.id, wbxml);
+    case Method::ConvertToWBXML: return k.ConvertToWBXML(xml, wbxml);
+    default: return E_UNEXPECTED;
   }
 }
 
@@ -210,7 +198,8 @@ std::string Run(IKestrune& k, const Call& call, const Rendering& r) {
       std::string out;
       for (int round = 1; round <= call.rounds; ++round) {
         OutVariant wbxml;
-        const HRESULT hr = k.CreateSupplyDataPackage(xml.Get(), call.id, call.maxObjSize, pvarData, wbxml.Get(nullResult));
+        const HRESULT hr =
+            k.CreateSupplyDataPackage(xml.Get(), call.id, call.maxObjSize, pvarData, wbxml.Get(nullResult));
         if (round > 1) out += "; ";
         out += r.Result(hr) + " wbxml " + wbxml.Render(r) + " data " + r.Variant(*data.Get());
         if (FAILED(hr) || pvarData == nullptr || !HoldsBytes(*data.Get())) break;
@@ -229,8 +218,7 @@ std::string Run(IKestrune& k, const Call& call, const Rendering& r) {
       return r.Result(hr) + " id " + Number(id) + " status " + Number(status) + " xml " + text.Render(r) + " data " +
              data.Render(r) + Input(before, *reply.Get(), r);
     }
-    case Method::SetVersion:
-      return r.Result(k.SetVersion(call.version));
+    case Method::SetVersion: return r.Result(k.SetVersion(call.version));
     case Method::ConvertToXML: {
       VariantHolder wbxml(call.data);
       const std::string before = r.Variant(*wbxml.Get());

@@ -53,7 +53,8 @@ int Run(const char* modulePath, const char* outputPath, long only, bool full) {
       ComPtr<IKestrune> kestrune;
       const HRESULT hr = factory->CreateInstance(nullptr, IID_IKestrune, kestrune.OutVoid());
       std::string line = std::to_string(index) + '\t' + testCase.shape + '\t';
-      line += FAILED(hr) ? "CreateInstance failed " + rendering.Result(hr) : RunCase(*kestrune.Get(), testCase, rendering);
+      line +=
+          FAILED(hr) ? "CreateInstance failed " + rendering.Result(hr) : RunCase(*kestrune.Get(), testCase, rendering);
       line += '\n';
       // Flushed case by case: after a crash the file ends with the last case that finished.
       if (std::fwrite(line.data(), 1, line.size(), output.get()) != line.size() || std::fflush(output.get()) != 0) {

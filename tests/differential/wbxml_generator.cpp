@@ -16,13 +16,42 @@ constexpr BYTE kVornal = 0x0B, kData = 0x0C, kId = 0x1A, kInstall = 0x1C, kProgr
                kStatus = 0x31, kTask = 0x35, kUnInstall = 0x39, kValue = 0x3C;
 
 constexpr std::string_view kTextPieces[] = {
-    "7"sv,    "abc"sv,   " "sv,       "\t"sv,           "\r\n"sv,             "\n  "sv,    "é"sv,    "中文"sv,
-    "😀"sv,   "a<b&c>\"'"sv, "L"sv,  "ÿ"sv,            "\x00"sv,            "a\x00" "b"sv, "\xFF"sv, "\xC3"sv,
-    "\xED\xA0\x80"sv, "\xF4\x90\x80\x80"sv, "\xE4\xB8"sv, "\x01"sv, "\x0B"sv, "\x1F"sv, "\x7F"sv,
+    "7"sv,
+    "abc"sv,
+    " "sv,
+    "\t"sv,
+    "\r\n"sv,
+    "\n  "sv,
+    "é"sv,
+    "中文"sv,
+    "😀"sv,
+    "a<b&c>\"'"sv,
+    "L"sv,
+    "ÿ"sv,
+    "\x00"sv,
+    "a\x00"
+    "b"sv,
+    "\xFF"sv,
+    "\xC3"sv,
+    "\xED\xA0\x80"sv,
+    "\xF4\x90\x80\x80"sv,
+    "\xE4\xB8"sv,
+    "\x01"sv,
+    "\x0B"sv,
+    "\x1F"sv,
+    "\x7F"sv,
 };
-constexpr std::string_view kWriterTokens[] = {"\x03" "abc\x00"sv, "\x80"sv, "\x40"sv, "\xC0"sv, "\x83\x01"sv, "\x00"sv};
-constexpr const char* kNumbers[] = {"50",  " 50", "-1", "+7",         "0",   "2147483647", "2147483648", "-2147483649",
-                                    "99999999999", "abc", "",   "12abc", "\t\n 3", "007", "٣", "0x10", "5 ", " - 5", "\xEF\xBC\x95"};
+constexpr std::string_view kWriterTokens[] = {
+    "\x03"
+    "abc\x00"sv,
+    "\x80"sv,
+    "\x40"sv,
+    "\xC0"sv,
+    "\x83\x01"sv,
+    "\x00"sv};
+constexpr const char* kNumbers[] = {
+    "50", " 50",   "-1",     "+7",  "0", "2147483647", "2147483648", "-2147483649", "99999999999", "abc",
+    "",   "12abc", "\t\n 3", "007", "٣", "0x10",       "5 ",         " - 5",        "\xEF\xBC\x95"};
 
 }  // namespace
 
@@ -61,7 +90,8 @@ ByteString WbxmlGenerator::NumberText() { return m_random.Pick(kNumbers); }
 ByteString WbxmlGenerator::Payload(std::uint32_t size) {
   ByteString payload;
   payload.reserve(size);
-  for (std::uint32_t i = 0; i < size; ++i) payload.push_back(static_cast<char>(m_random.Chance(20) ? 0 : m_random.Byte()));
+  for (std::uint32_t i = 0; i < size; ++i)
+    payload.push_back(static_cast<char>(m_random.Chance(20) ? 0 : m_random.Byte()));
   return payload;
 }
 
@@ -125,12 +155,11 @@ ByteString WbxmlGenerator::TaskContent() {
     case 5:  // no holder
       content = id();
       break;
-    default:
-      content = id();
-      content += progress(holder);
+    default: content = id(); content += progress(holder);
   }
   if (m_random.Chance(25)) {
-    content += Element(kData, Opaque(Payload(m_random.Chance(95) ? m_random.Between(0, 300) : m_random.Between(1000, kLargestPayload))));
+    content += Element(kData, Opaque(Payload(m_random.Chance(95) ? m_random.Between(0, 300)
+                                                                 : m_random.Between(1000, kLargestPayload))));
   }
   if (m_random.Chance(20)) content += Tree(2);
   return content;
@@ -150,8 +179,7 @@ ByteString WbxmlGenerator::Reply() {
     case 2:  // an empty Task first
       status = Element(kStatus, Element(kTask, ByteString()) + Element(kTask, TaskContent()));
       break;
-    default:
-      status = Element(kStatus, Element(kTask, TaskContent()));
+    default: status = Element(kStatus, Element(kTask, TaskContent()));
   }
   if (m_random.Chance(15)) status = Tree(2) + status;
   const BYTE root = m_random.Chance(92) ? kVornal : Token();

@@ -16,21 +16,22 @@ constexpr std::size_t kMostContentUnits = kMostDocumentBytes / 3 / 4;
 
 constexpr const char* kUnknownNames[] = {"data", "Unknown", "x:SID", "Élément", "状态", "VORNAL", "Vornal2", "_a.b-c"};
 
-constexpr const char* kAscii[] = {"7", "50", "abc", "Hello world", "a-b_c.d", "0", "-1", "+42", "2147483648",
-                                  "12abc", "x>y", "say \"hi\"", "it's", "L", "Data"};
+constexpr const char* kAscii[] = {"7",          "50",    "abc", "Hello world", "a-b_c.d", "0", "-1",  "+42",
+                                  "2147483648", "12abc", "x>y", "say \"hi\"",  "it's",    "L", "Data"};
 constexpr const char* kNonAscii[] = {"é", "Ä", "ÿ", "À", "ñandú", "Ωμέγα", "€", "‰", "\u00a0", "\u2028"};
 constexpr const char* kCjk[] = {"中文", "状态报告", "ア", "한국어"};
 constexpr const char* kEmoji[] = {"😀", "👍🏽", "𝄞", "🇩🇪"};
-constexpr const char* kReferences[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#233;", "&#x20;", "&#32;",
-                                       "&#x4E2D;", "&#x1F600;", "&#13;", "&#10;", "&#9;", "&#xA0;", "&#x41;"};
-constexpr const char* kWhite[] = {" ",      "  ",     "\t",       "\n",   "\r\n",  "\r",   " \t ",
-                                  "\n    ", "\r\n\t", "\t\r\n  ", "\r\r\n", " \r", "&#x20;", "&#9;\r\n"};
-constexpr const char* kMarkup[] = {"<![CDATA[x]]>",  "<![CDATA[ ]]>", "<![CDATA[<Data>&amp;]]>", "<![CDATA[]]>",
-                                   "<![CDATA[é 中]]>", "<!--c-->",      "<!-- é -->",              "<?pi x?>",
-                                   "<?pi?>"};
+constexpr const char* kReferences[] = {"&amp;",  "&lt;",   "&gt;",  "&quot;",   "&apos;",
+                                       "&#233;", "&#x20;", "&#32;", "&#x4E2D;", "&#x1F600;",
+                                       "&#13;",  "&#10;",  "&#9;",  "&#xA0;",   "&#x41;"};
+constexpr const char* kWhite[] = {" ",      "  ",     "\t",       "\n",     "\r\n", "\r",     " \t ",
+                                  "\n    ", "\r\n\t", "\t\r\n  ", "\r\r\n", " \r",  "&#x20;", "&#9;\r\n"};
+constexpr const char* kMarkup[] = {"<![CDATA[x]]>", "<![CDATA[ ]]>",    "<![CDATA[<Data>&amp;]]>",
+                                   "<![CDATA[]]>",  "<![CDATA[é 中]]>", "<!--c-->",
+                                   "<!-- é -->",    "<?pi x?>",         "<?pi?>"};
 // An element gets one of these or two different ones, never both xml:space.
-constexpr const char* kAttributes[] = {" xml:space=\"preserve\"", " xml:space=\"default\"", " a=\"1\"",
-                                       " b='x&amp;é'", " xmlns:p=\"urn:p\" p:c=\"\""};
+constexpr const char* kAttributes[] = {" xml:space=\"preserve\"", " xml:space=\"default\"", " a=\"1\"", " b='x&amp;é'",
+                                       " xmlns:p=\"urn:p\" p:c=\"\""};
 constexpr const char* kDeclarations[] = {"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
                                          "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\"?>",
                                          "<?xml version='1.0'?>\r\n"};
@@ -50,21 +51,14 @@ OleString XmlGenerator::Name() {
 OleString XmlGenerator::Piece() {
   switch (m_random.Below(11)) {
     case 0:
-    case 1:
-      return Units(m_random.Pick(kAscii));
-    case 2:
-      return Units(m_random.Pick(kNonAscii));
-    case 3:
-      return Units(m_random.Pick(kCjk));
-    case 4:
-      return Units(m_random.Pick(kEmoji));
-    case 5:
-      return Units(m_random.Pick(kReferences));
+    case 1: return Units(m_random.Pick(kAscii));
+    case 2: return Units(m_random.Pick(kNonAscii));
+    case 3: return Units(m_random.Pick(kCjk));
+    case 4: return Units(m_random.Pick(kEmoji));
+    case 5: return Units(m_random.Pick(kReferences));
     case 6:
-    case 7:
-      return Units(m_random.Pick(kWhite));
-    case 8:
-      return Units(m_random.Pick(kMarkup));
+    case 7: return Units(m_random.Pick(kWhite));
+    case 8: return Units(m_random.Pick(kMarkup));
     case 9: {
       // A run long enough for a parser to cut it into chunks.
       const char* unit = m_random.Pick({"é", "中", "a", " ", "😀"});
@@ -139,18 +133,15 @@ OleString XmlGenerator::Content(int depth) {
 
 OleString XmlGenerator::DataContent() {
   switch (m_random.Below(6)) {
-    case 0:
-      return OleString();
-    case 1:
-      return Units(m_random.Pick({"abc", "x<y&z", "<a><b>", "]]>", "😀", "é中"}));
+    case 0: return OleString();
+    case 1: return Units(m_random.Pick({"abc", "x<y&z", "<a><b>", "]]>", "😀", "é中"}));
     case 2: {
       OleString content;
       const std::uint32_t count = m_random.Between(1, 600);
       for (std::uint32_t i = 0; i < count; ++i) content.push_back(static_cast<OLECHAR>('a' + i % 26));
       return content;
     }
-    default:
-      return Text();
+    default: return Text();
   }
 }
 
@@ -171,27 +162,16 @@ OleString XmlGenerator::Document() {
 OleString XmlGenerator::Break(OleString text) {
   const std::size_t at = text.empty() ? 0 : m_random.Below(static_cast<std::uint32_t>(text.size()));
   switch (m_random.Below(10)) {
-    case 0:
-      text.resize(at);
-      return text;
-    case 1:
-      return text.insert(at, Units("<"));
-    case 2:
-      return text.insert(at, Units("&bogus;"));
-    case 3:
-      return Units("<!DOCTYPE Vornal [<!ENTITY e \"x\">]>") + text;
-    case 4:
-      return text + Units("<Vornal/>");
-    case 5:
-      return text.insert(at, Units(m_random.Chance(50) ? "</Mismatch>" : "<y:undeclared/>"));
-    case 6:
-      return text.insert(at, 1, OLECHAR(0));
-    case 7:
-      return text.insert(at, 1, OLECHAR(0xD800));
-    case 8:
-      return Units("</Data>") + text + Units("<Data>");
-    default:
-      return text.insert(at, Units("<Data>"));
+    case 0: text.resize(at); return text;
+    case 1: return text.insert(at, Units("<"));
+    case 2: return text.insert(at, Units("&bogus;"));
+    case 3: return Units("<!DOCTYPE Vornal [<!ENTITY e \"x\">]>") + text;
+    case 4: return text + Units("<Vornal/>");
+    case 5: return text.insert(at, Units(m_random.Chance(50) ? "</Mismatch>" : "<y:undeclared/>"));
+    case 6: return text.insert(at, 1, OLECHAR(0));
+    case 7: return text.insert(at, 1, OLECHAR(0xD800));
+    case 8: return Units("</Data>") + text + Units("<Data>");
+    default: return text.insert(at, Units("<Data>"));
   }
 }
 

@@ -36,7 +36,9 @@ void CopyPermissions(const std::string& model, std::FILE* file) {
   if (stat(model.c_str(), &status) == 0) fchmod(fileno(file), status.st_mode & 07777);
 }
 
-bool MoveReplacing(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+bool MoveReplacing(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
 
 void RemoveFile(const std::string& path) { unlink(path.c_str()); }
 

@@ -15,7 +15,8 @@ namespace {
 // No network, no entity substitution, no DTD loading; HUGE lifts libxml2's
 // own size limits, which the component's parser does not share, and is safe
 // here since the text has no DOCTYPE.
-constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_IGNORE_ENC;
+constexpr int kOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE | XML_PARSE_IGNORE_ENC;
 
 // The first error the parser raises (later ones follow from it), and
 // whether memory ran out at any point.

@@ -24,7 +24,8 @@ bool ReadMember(IDispatch& object, const std::wstring& member, VARIANT* out) {
   DISPID id = 0;
   if (FAILED(object.GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return false;
   DISPPARAMS none = {nullptr, nullptr, 0, 0};
-  return SUCCEEDED(object.Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, out, nullptr, nullptr));
+  return SUCCEEDED(
+      object.Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, out, nullptr, nullptr));
 }
 
 }  // namespace
@@ -34,8 +35,9 @@ bool ArrayObjectBytes(const VARIANT& value, std::string_view name, ByteString& b
   if (object == nullptr) return false;
   ScopedVariant length;
   if (!ReadMember(*object, L"length", length.Get())) {
-    ThrowInvalidArgument(std::string(name) + " must be a byte array or an array of whole numbers from 0 to 255, not "
-                                             "an object without a length");
+    ThrowInvalidArgument(std::string(name) +
+                         " must be a byte array or an array of whole numbers from 0 to 255, not "
+                         "an object without a length");
   }
   const auto count = static_cast<std::size_t>(
       ScriptWholeNumber(length.Ref(), std::string(name) + " length", 0, std::numeric_limits<std::int32_t>::max()));

@@ -10,8 +10,6 @@
 namespace kestrune::script_files {
 namespace {
 
-
-
 // errno for the Windows error of the last failed call.
 void SetErrnoFromLastError() {
   switch (GetLastError()) {
@@ -31,7 +29,8 @@ void SetErrnoFromLastError() {
 std::FILE* OpenForReading(const OleString& path) { return _wfopen(path.c_str(), L"rb"); }
 
 std::FILE* CreateNew(const OleString& path) {
-  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     SetErrnoFromLastError();
     return nullptr;

@@ -10,8 +10,8 @@
 namespace kestrune {
 
 #define KESTRUNE_INTERFACE_ID(Interface)                 \
-  template <>                                           \
-  struct InterfaceId<Interface> {                       \
+  template <>                                            \
+  struct InterfaceId<Interface> {                        \
     static constexpr const IID& value = IID_##Interface; \
   }
 

@@ -17,8 +17,8 @@ class CKestruneScript : public CComObjectRootEx<CComMultiThreadModel>,
                         public CComCoClass<CKestruneScript, &CLSID_KestruneScript>,
                         public ScriptDispatch<IKestruneScript> {
  public:
-  using Interfaces = InterfaceMap<InterfaceEntry<IKestruneScript>, InterfaceEntry<IDispatch>,
-                                  InterfaceEntry<ISupportErrorInfo>>;
+  using Interfaces =
+      InterfaceMap<InterfaceEntry<IKestruneScript>, InterfaceEntry<IDispatch>, InterfaceEntry<ISupportErrorInfo>>;
   static constexpr UINT kRegistryResource = IDR_KESTRUNE_SCRIPT;
 
   CKestruneScript() noexcept;

@@ -20,8 +20,8 @@ namespace kestrune {
 
 class CScriptStatus : public CComObjectRootEx<CComMultiThreadModel>, public ScriptDispatch<IKestruneStatus> {
  public:
-  using Interfaces = InterfaceMap<InterfaceEntry<IKestruneStatus>, InterfaceEntry<IDispatch>,
-                                  InterfaceEntry<ISupportErrorInfo>>;
+  using Interfaces =
+      InterfaceMap<InterfaceEntry<IKestruneStatus>, InterfaceEntry<IDispatch>, InterfaceEntry<ISupportErrorInfo>>;
   explicit CScriptStatus(StatusReading& reading) noexcept;
 
   HRESULT STDMETHODCALLTYPE get_TaskId(VARIANT* TaskId) override;
@@ -40,8 +40,8 @@ using PackageBytes = std::shared_ptr<const std::vector<ByteString>>;
 
 class CScriptPackages : public CComObjectRootEx<CComMultiThreadModel>, public ScriptDispatch<IKestrunePackages> {
  public:
-  using Interfaces = InterfaceMap<InterfaceEntry<IKestrunePackages>, InterfaceEntry<IDispatch>,
-                                  InterfaceEntry<ISupportErrorInfo>>;
+  using Interfaces =
+      InterfaceMap<InterfaceEntry<IKestrunePackages>, InterfaceEntry<IDispatch>, InterfaceEntry<ISupportErrorInfo>>;
   explicit CScriptPackages(PackageBytes packages) noexcept : m_packages(std::move(packages)) {}
 
   HRESULT STDMETHODCALLTYPE get_Count(LONG* Count) override;
@@ -56,7 +56,8 @@ class CScriptPackages : public CComObjectRootEx<CComMultiThreadModel>, public Sc
 class CPackageEnumerator : public CComObjectRootEx<CComMultiThreadModel>, public IEnumVARIANT {
  public:
   using Interfaces = InterfaceMap<InterfaceEntry<IEnumVARIANT>>;
-  CPackageEnumerator(PackageBytes packages, std::size_t next) noexcept : m_packages(std::move(packages)), m_next(next) {}
+  CPackageEnumerator(PackageBytes packages, std::size_t next) noexcept
+      : m_packages(std::move(packages)), m_next(next) {}
 
   HRESULT STDMETHODCALLTYPE Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override;
   HRESULT STDMETHODCALLTYPE Skip(ULONG celt) override;
@@ -71,8 +72,8 @@ class CPackageEnumerator : public CComObjectRootEx<CComMultiThreadModel>, public
 
 class CSupplyStep : public CComObjectRootEx<CComMultiThreadModel>, public ScriptDispatch<IKestruneSupplyStep> {
  public:
-  using Interfaces = InterfaceMap<InterfaceEntry<IKestruneSupplyStep>, InterfaceEntry<IDispatch>,
-                                  InterfaceEntry<ISupportErrorInfo>>;
+  using Interfaces =
+      InterfaceMap<InterfaceEntry<IKestruneSupplyStep>, InterfaceEntry<IDispatch>, InterfaceEntry<ISupportErrorInfo>>;
   // Takes over both values.
   CSupplyStep(VARIANT& package, VARIANT& remainder) noexcept;
 

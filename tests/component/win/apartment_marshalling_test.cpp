@@ -81,9 +81,8 @@ Results CallEveryScriptMethod(IKestruneScript& script) {
   }
   {
     ComPtr<IKestruneSupplyStep> step;
-    r.push_back(std::to_string(
-        script.CreateSupplyDataPackage(Bstr(kSid).Get(), Long(3), ByteArray(Hex("AA BB CC DD EE")), Long(259),
-                                       step.Out())));
+    r.push_back(std::to_string(script.CreateSupplyDataPackage(
+        Bstr(kSid).Get(), Long(3), ByteArray(Hex("AA BB CC DD EE")), Long(259), step.Out())));
     ScopedVariant package, remainder;
     if (step) {
       call(step->get_Package(package.Get()), package);
@@ -92,9 +91,8 @@ Results CallEveryScriptMethod(IKestruneScript& script) {
   }
   {
     ComPtr<IKestrunePackages> packages;
-    r.push_back(std::to_string(
-        script.SupplyDataPackages(Bstr(kSid).Get(), Long(3), ByteArray(ByteString(100, 'x')), Long(300),
-                                  packages.Out())));
+    r.push_back(std::to_string(script.SupplyDataPackages(Bstr(kSid).Get(), Long(3), ByteArray(ByteString(100, 'x')),
+                                                         Long(300), packages.Out())));
     LONG count = 0;
     if (packages && packages->get_Count(&count) == S_OK) {
       r.push_back("count " + std::to_string(count));

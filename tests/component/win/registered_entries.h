@@ -17,8 +17,9 @@ struct RegisteredClass {
 };
 
 inline const std::vector<RegisteredClass>& RegisteredClasses() {
-  static const std::vector<RegisteredClass> classes = {
-      {kProgId, &CLSID_Kestrune}, {L"Kestrune.Script", &CLSID_KestruneScript}, {L"Kestrune.Script.1", &CLSID_KestruneScript}};
+  static const std::vector<RegisteredClass> classes = {{kProgId, &CLSID_Kestrune},
+                                                       {L"Kestrune.Script", &CLSID_KestruneScript},
+                                                       {L"Kestrune.Script.1", &CLSID_KestruneScript}};
   return classes;
 }
 

@@ -25,7 +25,8 @@ class NothingRegistered : public testing::Environment {
  public:
   void SetUp() override {
     for (const std::wstring& key : OurKeys()) {
-      if (KeyExists(kMachineClasses, key) || KeyExists(kUserClasses, key)) ADD_FAILURE() << "registered: " << Narrow(key);
+      if (KeyExists(kMachineClasses, key) || KeyExists(kUserClasses, key))
+        ADD_FAILURE() << "registered: " << Narrow(key);
     }
   }
   void TearDown() override {

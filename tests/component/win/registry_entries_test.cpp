@@ -15,9 +15,11 @@ TEST(RegisteredEntries, ScriptClassHasBothProgIdsAndItsClassKey) {
 
 // The type library's marshaller serves every interface scripts get.
 TEST(RegisteredEntries, ScriptInterfacesUseTheTypeLibraryMarshaller) {
-  for (const IID* iid : {&IID_IKestruneScript, &IID_IKestruneStatus, &IID_IKestrunePackages, &IID_IKestruneSupplyStep}) {
+  for (const IID* iid :
+       {&IID_IKestruneScript, &IID_IKestruneStatus, &IID_IKestrunePackages, &IID_IKestruneSupplyStep}) {
     const std::wstring key = L"Interface\\" + Widen(GuidText(*iid));
-    EXPECT_EQ(ClassesRootString(key + L"\\ProxyStubClsid32"), L"{00020424-0000-0000-C000-000000000046}") << GuidText(*iid);
+    EXPECT_EQ(ClassesRootString(key + L"\\ProxyStubClsid32"), L"{00020424-0000-0000-C000-000000000046}")
+        << GuidText(*iid);
     EXPECT_EQ(ClassesRootString(key + L"\\TypeLib"), Widen(GuidText(LIBID_KESTRUNELib))) << GuidText(*iid);
   }
 }

@@ -235,14 +235,15 @@ TEST_F(ScriptClass, TaskIdsAsScriptsPassThem) {
   VariantInit(&truth);
   truth.vt = VT_BOOL;
   truth.boolVal = VARIANT_TRUE;
-  for (const Bad& bad : {Bad{Long(-1), "-1"}, Bad{half, "1.5"}, Bad{big, "4294967296"}, Bad{Text("12a"), "'12a'"},
-                         Bad{truth, "True"}}) {
+  for (const Bad& bad :
+       {Bad{Long(-1), "-1"}, Bad{half, "1.5"}, Bad{big, "4294967296"}, Bad{Text("12a"), "'12a'"}, Bad{truth, "True"}}) {
     LateCall call;
     Invoke(*dispatch.Get(), L"CreateRequestDataPackage", DISPATCH_METHOD, {Text(kSid), bad.value}, call);
     EXPECT_EQ(call.hr, DISP_E_EXCEPTION) << bad.shown;
     EXPECT_EQ(call.source, "Kestrune.Script");
     EXPECT_EQ(call.description, std::string("CreateRequestDataPackage failed with E_INVALIDARG (0x80070057): TaskId "
-                                            "must be a whole number from 0 to 4294967295, not ") + bad.shown);
+                                            "must be a whole number from 0 to 4294967295, not ") +
+                                    bad.shown);
   }
 }
 
@@ -271,8 +272,9 @@ TEST_F(ScriptClass, ArraysOfNumbersAreBytesEachCheckedFrom0To255) {
   LateCall call;
   Invoke(*dispatch.Get(), L"ConvertToXML", DISPATCH_METHOD, {NumbersArray({Long(2), Long(256)})}, call);
   EXPECT_EQ(call.hr, DISP_E_EXCEPTION);
-  EXPECT_EQ(call.description, "ConvertToXML failed with E_INVALIDARG (0x80070057): Wbxml element 1 must be a whole "
-                              "number from 0 to 255, not 256");
+  EXPECT_EQ(call.description,
+            "ConvertToXML failed with E_INVALIDARG (0x80070057): Wbxml element 1 must be a whole "
+            "number from 0 to 255, not 256");
 
   EXPECT_EQ(LateValue(*dispatch.Get(), L"BytesToHex", {NumbersArray({Long(10), Long(255)})}), "0A FF");
   EXPECT_EQ(LateValue(*dispatch.Get(), L"ByteCount", {NumbersArray({})}), "0");
@@ -372,9 +374,9 @@ TEST(ScriptClassFactory, AggregatesAndHoldsTheModule) {
   EXPECT_EQ(ValueText(package.Ref()), "[02 81 0F 6A 00 4B 58 05 01 01]");
   script.Reset();
   ComPtr<IKestruneScript> refused;
-  EXPECT_EQ(CoCreateInstance(CLSID_KestruneScript, &outer, CLSCTX_INPROC_SERVER, IID_IKestruneScript,
-                             refused.OutVoid()),
-            CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(
+      CoCreateInstance(CLSID_KestruneScript, &outer, CLSCTX_INPROC_SERVER, IID_IKestruneScript, refused.OutVoid()),
+      CLASS_E_NOAGGREGATION);
 }
 
 TEST_F(ScriptClass, TheClassForCompiledClientsStillOffersNoDispatch) {

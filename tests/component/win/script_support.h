@@ -61,8 +61,7 @@ struct LateCall {
 };
 
 // Calls member name of object with arguments in order (they are cleared).
-inline void Invoke(IDispatch& object, const wchar_t* name, WORD flags, std::vector<VARIANT> arguments,
-                   LateCall& call) {
+inline void Invoke(IDispatch& object, const wchar_t* name, WORD flags, std::vector<VARIANT> arguments, LateCall& call) {
   DISPID id = 0;
   LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
   call.hr = object.GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);

@@ -31,7 +31,8 @@ const std::vector<Method> kMethods = {
       {"dwMaxObjSize", "ULONG", kIn},
       {"pvarData", "VARIANT*", kIn | kOut},
       {"pvarWbxml", "VARIANT*", kRetval}}},
-    {"CreateRequestDataPackage", {{"bstrXml", "BSTR", kIn}, {"dwID", "ULONG", kIn}, {"pvarWbxml", "VARIANT*", kRetval}}},
+    {"CreateRequestDataPackage",
+     {{"bstrXml", "BSTR", kIn}, {"dwID", "ULONG", kIn}, {"pvarWbxml", "VARIANT*", kRetval}}},
     {"GetStatus",
      {{"varWbxml", "VARIANT", kIn},
       {"lpdwID", "ULONG*", kOut},
@@ -168,7 +169,8 @@ namespace {
 // both reach them. The library gives the dispatch side by identifier and
 // the interface side (derived from IDispatch) through implemented type -1.
 TEST_F(RegisteredTypeLibrary, ScriptInterfacesAreDualAndDeriveFromIDispatch) {
-  for (const IID* iid : {&IID_IKestruneScript, &IID_IKestruneStatus, &IID_IKestrunePackages, &IID_IKestruneSupplyStep}) {
+  for (const IID* iid :
+       {&IID_IKestruneScript, &IID_IKestruneStatus, &IID_IKestrunePackages, &IID_IKestruneSupplyStep}) {
     SCOPED_TRACE(GuidText(*iid));
     const ComPtr<ITypeInfo> dispatch = TypeInfo(*iid);
     ASSERT_TRUE(dispatch);

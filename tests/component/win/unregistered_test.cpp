@@ -17,7 +17,8 @@ TEST(Unregistered, ScriptClassAndItsProgIdsAndInterfacesAreGone) {
   EXPECT_FALSE(ClassesRootKeyExists(L"Kestrune.Script"));
   EXPECT_FALSE(ClassesRootKeyExists(L"Kestrune.Script.1"));
   EXPECT_FALSE(ClassesRootKeyExists(L"CLSID\\" + Widen(GuidText(CLSID_KestruneScript))));
-  for (const IID* iid : {&IID_IKestruneScript, &IID_IKestruneStatus, &IID_IKestrunePackages, &IID_IKestruneSupplyStep}) {
+  for (const IID* iid :
+       {&IID_IKestruneScript, &IID_IKestruneStatus, &IID_IKestrunePackages, &IID_IKestruneSupplyStep}) {
     EXPECT_FALSE(ClassesRootKeyExists(L"Interface\\" + Widen(GuidText(*iid)))) << GuidText(*iid);
   }
 }

@@ -26,8 +26,7 @@ class UserClassCreator {
     }
     const std::optional<std::wstring> clsid = StringValue(kUserClasses, progId + L"\\CLSID");
     if (!clsid || FAILED(CLSIDFromString(clsid->c_str(), &m_clsid))) return;
-    const std::optional<std::wstring> server =
-        StringValue(kUserClasses, L"CLSID\\" + *clsid + L"\\InprocServer32");
+    const std::optional<std::wstring> server = StringValue(kUserClasses, L"CLSID\\" + *clsid + L"\\InprocServer32");
     if (!server) return;
     m_server.emplace(Narrow(*server).c_str());
     m_found = m_server->Loaded();
@@ -41,7 +40,8 @@ class UserClassCreator {
       EXPECT_EQ(CoCreateInstance(m_clsid, nullptr, CLSCTX_INPROC_SERVER, iid, object.OutVoid()), S_OK);
       return object;
     }
-    const auto getClassObject = m_server->Symbol<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>("DllGetClassObject");
+    const auto getClassObject =
+        m_server->Symbol<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>("DllGetClassObject");
     ComPtr<IClassFactory> factory;
     if (getClassObject == nullptr || FAILED(getClassObject(m_clsid, IID_IClassFactory, factory.OutVoid()))) {
       return object;

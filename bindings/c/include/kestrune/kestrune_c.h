@@ -96,8 +96,8 @@ KESTRUNE_API kestrune_result KESTRUNE_CALL kestrune_set_version(kestrune_session
 
 /* ConvertToWBXML: the document xml (xml_size bytes) as WBXML in *wbxml and
  * *wbxml_size. S_FALSE; E_FAIL when the text does not load. */
-KESTRUNE_API kestrune_result KESTRUNE_CALL kestrune_encode(kestrune_session* session, const char* xml,
-                                                           size_t xml_size, uint8_t** wbxml, size_t* wbxml_size);
+KESTRUNE_API kestrune_result KESTRUNE_CALL kestrune_encode(kestrune_session* session, const char* xml, size_t xml_size,
+                                                           uint8_t** wbxml, size_t* wbxml_size);
 
 /* ConvertToXML: the stream wbxml (wbxml_size bytes) as XML in *xml and
  * *xml_size. S_OK; E_FAIL for no bytes or bytes that do not decode. Elements
@@ -133,12 +133,9 @@ KESTRUNE_API kestrune_result KESTRUNE_CALL kestrune_request_data_package(kestrun
  * element. S_FALSE; E_INVALIDARG for a max_object_size below 256, or of 256
  * with a non-empty payload; E_FAIL when the text does not load or has no
  * SID. */
-KESTRUNE_API kestrune_result KESTRUNE_CALL kestrune_supply_data_package(kestrune_session* session, const char* xml,
-                                                                        size_t xml_size, uint32_t task_id,
-                                                                        uint32_t max_object_size,
-                                                                        const uint8_t* payload, size_t payload_size,
-                                                                        size_t* carried, uint8_t** package,
-                                                                        size_t* package_size);
+KESTRUNE_API kestrune_result KESTRUNE_CALL kestrune_supply_data_package(
+    kestrune_session* session, const char* xml, size_t xml_size, uint32_t task_id, uint32_t max_object_size,
+    const uint8_t* payload, size_t payload_size, size_t* carried, uint8_t** package, size_t* package_size);
 
 /* What kestrune_read_status reads of a status reply. */
 typedef struct kestrune_status {
@@ -174,8 +171,7 @@ KESTRUNE_API const char* KESTRUNE_CALL kestrune_result_text(kestrune_result resu
  * string, and its result in *result when result is not NULL; "" with S_OK
  * when no operation on it has failed. A null session gives the reason of
  * that. */
-KESTRUNE_API const char* KESTRUNE_CALL kestrune_last_failure(const kestrune_session* session,
-                                                             kestrune_result* result);
+KESTRUNE_API const char* KESTRUNE_CALL kestrune_last_failure(const kestrune_session* session, kestrune_result* result);
 
 #ifdef __cplusplus
 }

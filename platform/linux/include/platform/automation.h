@@ -158,8 +158,7 @@ typedef struct VARIANT {
 #ifdef __cplusplus
 static_assert(sizeof(SAFEARRAYBOUND) == 8, "SAFEARRAYBOUND layout");
 static_assert(offsetof(SAFEARRAY, pvData) == (sizeof(void*) == 8 ? 16 : 12), "SAFEARRAY layout");
-static_assert(offsetof(SAFEARRAY, rgsabound) == offsetof(SAFEARRAY, pvData) + sizeof(void*),
-              "SAFEARRAY layout");
+static_assert(offsetof(SAFEARRAY, rgsabound) == offsetof(SAFEARRAY, pvData) + sizeof(void*), "SAFEARRAY layout");
 static_assert(sizeof(VARIANT) == 8 + 2 * sizeof(void*), "VARIANT layout");
 #endif
 

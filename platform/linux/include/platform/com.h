@@ -34,9 +34,7 @@ typedef const GUID& REFGUID;
 typedef const IID& REFIID;
 typedef const CLSID& REFCLSID;
 
-inline bool IsEqualGUID(REFGUID first, REFGUID second) {
-  return memcmp(&first, &second, sizeof(GUID)) == 0;
-}
+inline bool IsEqualGUID(REFGUID first, REFGUID second) { return memcmp(&first, &second, sizeof(GUID)) == 0; }
 inline bool operator==(REFGUID first, REFGUID second) { return IsEqualGUID(first, second); }
 inline bool operator!=(REFGUID first, REFGUID second) { return !IsEqualGUID(first, second); }
 #else
@@ -78,8 +76,7 @@ typedef struct IClassFactoryVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(IClassFactory* This, REFIID riid, void** ppvObject);
   ULONG(STDMETHODCALLTYPE* AddRef)(IClassFactory* This);
   ULONG(STDMETHODCALLTYPE* Release)(IClassFactory* This);
-  HRESULT(STDMETHODCALLTYPE* CreateInstance)(IClassFactory* This, IUnknown* pUnkOuter, REFIID riid,
-                                             void** ppvObject);
+  HRESULT(STDMETHODCALLTYPE* CreateInstance)(IClassFactory* This, IUnknown* pUnkOuter, REFIID riid, void** ppvObject);
   HRESULT(STDMETHODCALLTYPE* LockServer)(IClassFactory* This, BOOL fLock);
 } IClassFactoryVtbl;
 struct IClassFactory {
