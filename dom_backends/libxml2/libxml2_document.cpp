@@ -55,7 +55,7 @@ class Libxml2Document final : public DomDocument, public DomContentStream {
     const std::optional<PreparedLoad> load = PrepareLoad(text);
     if (!load) return false;
     const Libxml2ErrorCapture errors;
-    XmlDocHolder doc = ParseText(load->text);
+    XmlDocHolder doc = m_parser.ParseTree(load->text);
     if (doc == nullptr) return false;
     const bool declared = !load->declaration || AddDeclarationNode(*doc, *load->declaration);
     // libxml2 may report running out of memory and go on with a node short.
@@ -82,7 +82,7 @@ class Libxml2Document final : public DomDocument, public DomContentStream {
     } catch (...) {
       return false;
     }
-    return load && StreamText(load->text, sink);
+    return load && StreamText(m_parser, load->text, sink);
   }
 
   DomNodePtr CreateElement(OleStringView name) override {
@@ -110,12 +110,15 @@ class Libxml2Document final : public DomDocument, public DomContentStream {
     if (!guarded) return std::nullopt;
     m_doc.reset();
     std::optional<std::string> declaration = DeclarationOf(*guarded);
-    // Looking an encoding up may report, which must not reach stderr.
-    const Libxml2ErrorCapture errors;
-    if (declaration && !KnowsDeclaredEncoding(*declaration)) return std::nullopt;
+    if (declaration) {
+      // Looking an encoding up may report, which must not reach stderr.
+      const Libxml2ErrorCapture errors;
+      if (!KnowsDeclaredEncoding(*declaration)) return std::nullopt;
+    }
     return PreparedLoad{*guarded, std::move(declaration)};
   }
 
+  Libxml2Parser m_parser;
   XmlDocHolder m_doc;
 };
 

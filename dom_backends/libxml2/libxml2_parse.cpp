@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "dom_backends/libxml2/libxml2_error_capture.h"
@@ -87,33 +89,72 @@ class Utf8Source {
   bool m_tooLong = false;
 };
 
+// The most names a kept context's dictionary may hold: each parse adds the
+// names of its text, which would otherwise pile up call after call.
+constexpr int kMaxKeptNames = 1024;
+
 }  // namespace
 
-XmlDocHolder ParseWith(xmlParserCtxt& context, OleStringView text) {
+xmlParserCtxt& Libxml2Parser::ContextForParse() {
+  if (m_context == nullptr) {
+    m_context.reset(xmlNewParserCtxt());
+    if (m_context == nullptr) ThrowOutOfMemory();
+    m_freshHandlers = *m_context->sax;
+  } else {
+    *m_context->sax = m_freshHandlers;
+  }
+  m_context->_private = nullptr;
+  return *m_context;
+}
+
+bool Libxml2Parser::ConvertWhole(OleStringView text) {
+  if (text.size() > kWholeTextUnits) return false;
+  try {
+    if (m_utf8.size() <= text.size() * 3) m_utf8.resize(text.size() * 3 + 1);
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+  const std::size_t size = ConvertUtf16ToUtf8(text, m_utf8.data(), m_utf8.size() - 1).written;
+  m_utf8[size] = '\0';
+  // xmlCtxtReadDoc would end the text at a NUL.
+  return std::memchr(m_utf8.data(), 0, size) == nullptr;
+}
+
+XmlDocHolder Libxml2Parser::ParseWith(OleStringView text, const SaxInstaller& install) {
   const Libxml2ErrorCapture errors;
   if (text.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
+  xmlParserCtxt& context = ContextForParse();
+  install(context);
   // No encoding is named: a named one would send the whole text through a
   // conversion whose failure libxml2 ignores, then parse from a null buffer.
-  Utf8Source source(text);
-  XmlDocHolder doc(xmlCtxtReadIO(&context, &Utf8Source::Read, nullptr, &source, nullptr, nullptr, kParseOptions));
-  if (errors.OutOfMemory() || context.errNo == XML_ERR_NO_MEMORY) ThrowOutOfMemory();
+  const bool whole = ConvertWhole(text);
+  bool readWhole = true;
+  XmlDocHolder doc;
+  if (whole) {
+    doc.reset(xmlCtxtReadDoc(&context, BAD_CAST m_utf8.data(), nullptr, nullptr, kParseOptions));
+  } else {
+    Utf8Source source(text);
+    doc.reset(xmlCtxtReadIO(&context, &Utf8Source::Read, nullptr, &source, nullptr, nullptr, kParseOptions));
+    readWhole = source.ReadWhole();
+  }
+  const bool outOfMemory = errors.OutOfMemory() || context.errNo == XML_ERR_NO_MEMORY;
   // Any error fails the load, whatever wellFormed says: libxml2 may stop at a
   // memory error with the flag still set and the tree cut short. MSXML also
   // refuses an undeclared namespace prefix. A parse that left text unread
   // saw only part of it.
-  if (doc == nullptr || errors.Failed() || context.errNo != XML_ERR_OK || !context.wellFormed ||
-      !context.nsWellFormed || doc->intSubset != nullptr || doc->extSubset != nullptr || !source.ReadWhole()) {
-    return nullptr;
-  }
-  return doc;
+  const bool loaded = !outOfMemory && doc != nullptr && !errors.Failed() && context.errNo == XML_ERR_OK &&
+                      context.wellFormed && context.nsWellFormed && doc->intSubset == nullptr &&
+                      doc->extSubset == nullptr && readWhole;
+  if (!loaded || !whole || xmlDictSize(context.dict) > kMaxKeptNames) m_context.reset();
+  if (outOfMemory) ThrowOutOfMemory();
+  return loaded ? std::move(doc) : nullptr;
 }
 
-XmlDocHolder ParseText(OleStringView text) {
-  const XmlParserContextHolder context(xmlNewParserCtxt());
-  if (context == nullptr) ThrowOutOfMemory();
-  context->sax->startElementNs = &StartElementWithXmlAttributesOnly;
-  DropIgnorableWhitespaceWhileParsing(*context->sax);
-  return ParseWith(*context, text);
+XmlDocHolder Libxml2Parser::ParseTree(OleStringView text) {
+  return ParseWith(text, [](xmlParserCtxt& context) {
+    context.sax->startElementNs = &StartElementWithXmlAttributesOnly;
+    DropIgnorableWhitespaceWhileParsing(*context.sax);
+  });
 }
 
 bool KnowsDeclaredEncoding(std::string_view declaration) {
