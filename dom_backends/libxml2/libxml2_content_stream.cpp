@@ -198,12 +198,12 @@ class ContentReader {
 
 }  // namespace
 
-bool StreamText(Libxml2Parser& parser, OleStringView text, DomContentSink& sink) {
+bool StreamText(Libxml2Parser& parser, OleStringView text, DomContentSink& sink, XmlLoadGuard& guard) {
   ContentReader reader(sink);
   try {
     // The document holds no node: the parser's own start of it alone.
     const auto install = [&reader](xmlParserCtxt& context) { reader.Install(context); };
-    if (parser.ParseWith(text, install) == nullptr || reader.Refused()) return false;
+    if (parser.ParseWith(text, install, &guard) == nullptr || reader.Refused()) return false;
   } catch (...) {
     return false;
   }

@@ -59,10 +59,11 @@ void StartElementWithXmlAttributesOnly(void* context, const xmlChar* localName, 
 }
 
 // The parser's input: the UTF-8 form of a text, made as the parser asks for
-// it (at least 4 bytes at a time, room for any code point).
+// it (at least 4 bytes at a time, room for any code point), each piece
+// checked by the load guard, when there is one, before it goes.
 class Utf8Source {
  public:
-  explicit Utf8Source(OleStringView text) noexcept : m_rest(text) {}
+  Utf8Source(OleStringView text, XmlLoadGuard* guard) noexcept : m_rest(text), m_guard(guard) {}
 
   // Whether the parser took the whole text, within INT_MAX bytes.
   bool ReadWhole() const { return m_rest.empty() && !m_tooLong; }
@@ -72,19 +73,30 @@ class Utf8Source {
   }
 
  private:
-  // A text cut short here fails its load: the parser reads no more.
+  // A text cut short here fails its load: the parser reads no more. A piece
+  // of room bytes holds at most room units.
   int Fill(char* buffer, std::size_t room) noexcept {
+    if (m_guard != nullptr && !m_rest.empty()) {
+      try {
+        if (!m_guard->CheckBefore(m_read + room)) return -1;
+      } catch (...) {
+        return -1;
+      }
+    }
     const Utf8Progress done = ConvertUtf16ToUtf8(m_rest, buffer, room);
     if (done.written > static_cast<std::size_t>(INT_MAX) - m_total) {
       m_tooLong = true;
       return -1;
     }
     m_rest.remove_prefix(done.read);
+    m_read += done.read;
     m_total += done.written;
     return static_cast<int>(done.written);
   }
 
   OleStringView m_rest;
+  XmlLoadGuard* m_guard;
+  std::size_t m_read = 0;
   std::size_t m_total = 0;
   bool m_tooLong = false;
 };
@@ -120,9 +132,11 @@ bool Libxml2Parser::ConvertWhole(OleStringView text) {
   return std::memchr(m_utf8.data(), 0, size) == nullptr;
 }
 
-XmlDocHolder Libxml2Parser::ParseWith(OleStringView text, const SaxInstaller& install) {
+XmlDocHolder Libxml2Parser::ParseWith(OleStringView text, const SaxInstaller& install, XmlLoadGuard* guard) {
   const Libxml2ErrorCapture errors;
   if (text.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
+  // A small text is checked whole, before the parser sees any of it.
+  if (guard != nullptr && text.size() <= kWholeTextUnits && !guard->CheckBefore(text.size())) return nullptr;
   xmlParserCtxt& context = ContextForParse();
   install(context);
   // No encoding is named: a named one would send the whole text through a
@@ -133,7 +147,7 @@ XmlDocHolder Libxml2Parser::ParseWith(OleStringView text, const SaxInstaller& in
   if (whole) {
     doc.reset(xmlCtxtReadDoc(&context, BAD_CAST m_utf8.data(), nullptr, nullptr, kParseOptions));
   } else {
-    Utf8Source source(text);
+    Utf8Source source(text, guard);
     doc.reset(xmlCtxtReadIO(&context, &Utf8Source::Read, nullptr, &source, nullptr, nullptr, kParseOptions));
     readWhole = source.ReadWhole();
   }

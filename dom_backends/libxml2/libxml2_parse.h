@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dom_backends/libxml2/libxml2_holders.h"
+#include "dom_backends/xml_load_guard.h"
 #include "platform/ole_string.h"
 
 namespace kestrune::dom_backend {
@@ -32,9 +33,11 @@ class Libxml2Parser {
 
   // ParseTree with the SAX handlers that install sets on the context in
   // place of the tree's: the document that they built, or null on any of
-  // ParseTree's failures. Throws as ParseTree does.
+  // ParseTree's failures. Given guard, a guard of text, no markup that it
+  // refuses reaches the parser, and null when it refuses the text. Throws
+  // as ParseTree does, and std::bad_alloc from the guard.
   using SaxInstaller = std::function<void(xmlParserCtxt&)>;
-  XmlDocHolder ParseWith(OleStringView text, const SaxInstaller& install);
+  XmlDocHolder ParseWith(OleStringView text, const SaxInstaller& install, XmlLoadGuard* guard = nullptr);
 
   // The longest text whose UTF-8 form is made whole and kept (3 bytes a
   // unit at most).
