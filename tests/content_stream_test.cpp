@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "dom_backends/platform_dom_document.h"
 #include "engine/wbxml_converter.h"
@@ -170,6 +171,55 @@ TEST(ContentStream, StreamingLeavesTheDocumentEmpty) {
   ScopedVariant out;
   ASSERT_EQ(engine.XmlToWbxml(test::Bstr("<Vornal/>").Get(), out.Get()), S_FALSE);
   EXPECT_EQ(engine.Document()->FirstChild(), nullptr);
+}
+
+// Throws at its n-th event, counting every method from 1; records nothing.
+class ThrowingSink final : public DomContentSink {
+ public:
+  explicit ThrowingSink(int n) : m_left(n) {}
+  bool StartElement(std::string_view, const void*) override { return Event(), true; }
+  void EndElement() override { Event(); }
+  void StartText() override { Event(); }
+  void AppendText(std::string_view) override { Event(); }
+  void EndText(bool) override { Event(); }
+  void OtherNode() override { Event(); }
+  int Events() const { return m_events; }
+
+ private:
+  void Event() {
+    ++m_events;
+    if (--m_left == 0) throw HResultException(E_UNEXPECTED);
+  }
+  int m_left;
+  int m_events = 0;
+};
+
+// What the sink throws leaves Stream once the text has loaded, after the
+// parse, and never when it does not load; the sink hears nothing more.
+TEST(ContentStream, WhatTheSinkThrowsLeavesOnlyATextThatLoads) {
+  const OleString loads = Units("<Vornal><Name>a&amp;b</Name>  <ID xml:space='preserve'> </ID><Size>1</Size></Vornal>");
+  const OleString fails =
+      Units("<Vornal><Name>a&amp;b</Name>  <ID xml:space='preserve'> </ID><Size>1</Size></Vornal><x/>");
+  CWbxmlConverter engine(CreatePlatformDomDocument);
+  ASSERT_TRUE(engine.DocumentStreams(loads));
+  DomContentStream& stream = *engine.Document()->ContentStream();
+  ThrowingSink counting(0);
+  ASSERT_TRUE(stream.Stream(loads, counting));
+  ASSERT_GT(counting.Events(), 8);
+  for (int n = 1; n <= counting.Events(); ++n) {
+    SCOPED_TRACE(n);
+    ThrowingSink throwing(n);
+    try {
+      stream.Stream(loads, throwing);
+      ADD_FAILURE() << "nothing thrown";
+    } catch (const HResultException& error) {
+      EXPECT_EQ(error.Error(), E_UNEXPECTED);
+    }
+    EXPECT_EQ(throwing.Events(), n);
+    ThrowingSink unloadable(n);
+    EXPECT_FALSE(stream.Stream(fails, unloadable));
+    EXPECT_EQ(unloadable.Events(), n);
+  }
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ class SaxContentReader final : public ISAXContentHandler, public ISAXLexicalHand
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE endPrefixMapping(const wchar_t*, int) noexcept override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE startElement(const wchar_t*, int, const wchar_t*, int, const wchar_t* qName, int qNameLength,
-                                         ISAXAttributes* attributes) noexcept override {
+  HRESULT STDMETHODCALLTYPE startElement(const wchar_t*, int, const wchar_t*, int, const wchar_t* qName,
+                                         int qNameLength, ISAXAttributes* attributes) noexcept override {
     ++m_started;
     ++m_depth;
     if (m_skipped > 0) {
@@ -140,9 +140,7 @@ class SaxContentReader final : public ISAXContentHandler, public ISAXLexicalHand
   // ISAXErrorHandler: any error fails the load, as it fails loadXML.
   HRESULT STDMETHODCALLTYPE error(ISAXLocator*, const wchar_t*, HRESULT) noexcept override { return Fail(); }
   HRESULT STDMETHODCALLTYPE fatalError(ISAXLocator*, const wchar_t*, HRESULT) noexcept override { return Fail(); }
-  HRESULT STDMETHODCALLTYPE ignorableWarning(ISAXLocator*, const wchar_t*, HRESULT) noexcept override {
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE ignorableWarning(ISAXLocator*, const wchar_t*, HRESULT) noexcept override { return S_OK; }
 
  private:
   enum class OpenText { kNone, kText, kCdata };
