@@ -146,6 +146,11 @@ TEST(ContentStream, LongPiecesGiveWhatTheTreeGives) {
   for (const std::size_t size : {500u, 511u, 512u, 513u, 600u}) {
     engines.ExpectSame(Units("<Vornal><Name>" + std::string(size - 8, 'a') + "</Name></Vornal>"));
   }
+  // More names than a stream keeps keys for.
+  std::string names = "<Vornal>";
+  for (int i = 0; i < 1100; ++i)
+    names += "<Unknown" + std::to_string(i) + "><Name/></Unknown" + std::to_string(i) + ">";
+  engines.ExpectSame(Units(names + "<Unknown7/><Name/></Vornal>"));
   std::string wide = "<Vornal>";
   for (int i = 0; i < 3000; ++i)
     wide += "<Unknown" + std::to_string(i % 70) + "> <ID>x</ID></Unknown" + std::to_string(i % 70) + ">";

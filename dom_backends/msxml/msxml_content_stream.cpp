@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <exception>
+#include <functional>
+#include <map>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dom_backends/msxml/msxml_load_turn.h"
@@ -27,6 +30,7 @@ class SaxContentReader final : public ISAXContentHandler, public ISAXLexicalHand
     m_sink = &sink;
     m_spaceAttributesPossible = spaceAttributesPossible;
     m_sinkError = nullptr;
+    m_names.clear();
     m_preserves.clear();
     m_skipped = 0;
     m_open = OpenText::kNone;
@@ -144,6 +148,7 @@ class SaxContentReader final : public ISAXContentHandler, public ISAXLexicalHand
 
  private:
   enum class OpenText { kNone, kText, kCdata };
+  static constexpr std::size_t kKeptNames = 1024;
 
   ~SaxContentReader() = default;
 
@@ -185,13 +190,27 @@ class SaxContentReader final : public ISAXContentHandler, public ISAXLexicalHand
     CloseText();
     const bool enclosing = !m_preserves.empty() && m_preserves.back();
     const bool preserves = OwnSpacePreserve(attributes).value_or(enclosing);
-    m_name.clear();
-    AppendUtf8(name, m_name);
     m_preserves.push_back(preserves);
-    if (!m_sink->StartElement(m_name, nullptr)) {
+    if (!StartElementNamed(name)) {
       m_preserves.pop_back();
       m_skipped = 1;
     }
+  }
+
+  // The sink told of an element: its name in UTF-8 is kept for the parse,
+  // and the entry's address is the name's key (DomNode::NameKey), so that
+  // the sink looks each name up once; past kKeptNames names, with no key.
+  bool StartElementNamed(OleStringView name) {
+    auto found = m_names.find(name);
+    if (found == m_names.end()) {
+      if (m_names.size() >= kKeptNames) {
+        m_utf8.clear();
+        AppendUtf8(name, m_utf8);
+        return m_sink->StartElement(m_utf8, nullptr);
+      }
+      found = m_names.emplace(OleString(name), ToUtf8(name)).first;
+    }
+    return m_sink->StartElement(found->second, &*found);
   }
 
   // Text outside the document element is never a node of the tree.
@@ -253,7 +272,7 @@ class SaxContentReader final : public ISAXContentHandler, public ISAXLexicalHand
   bool m_blank = false;
   bool m_inCdata = false;
   OLECHAR m_heldUnit = 0;
-  ByteString m_name;
+  std::map<OleString, ByteString, std::less<>> m_names;
   ByteString m_utf8;
   // Elements open and started, and whether the reader reported an error.
   std::size_t m_depth = 0;
