@@ -194,6 +194,9 @@ class CWbxmlConverter {
   // What SupplyData keeps of its last package, in packages/supply_data_memo.h.
   struct SupplyDataMemo;
   using SupplyDataMemoPtr = PrivateState<SupplyDataMemo>;
+  // The block SupplyData's next package takes, in packages/supply_data_block.h.
+  struct SupplyDataBlock;
+  using SupplyDataBlockPtr = PrivateState<SupplyDataBlock>;
 
  private:
   HRESULT StreamToWbxml(OleStringView xml, DataCut cut, ByteString& stream);
@@ -210,6 +213,7 @@ class CWbxmlConverter {
   ByteArrayStore m_storeByteArray;
   PrivateState<DecoderState> m_pDecoderState{nullptr, nullptr};
   SupplyDataMemoPtr m_pSupplyDataMemo{nullptr, nullptr};
+  SupplyDataBlockPtr m_pSupplyDataBlock{nullptr, nullptr};
 };
 
 }  // namespace kestrune
