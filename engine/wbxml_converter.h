@@ -211,6 +211,9 @@ class CWbxmlConverter {
   // What SupplyData keeps of its last package, in packages/supply_data_memo.h.
   struct SupplyDataMemo;
   using SupplyDataMemoPtr = PrivateState<SupplyDataMemo>;
+  // The block SupplyData's next package takes, in packages/supply_data_block.h.
+  struct SupplyDataBlock;
+  using SupplyDataBlockPtr = PrivateState<SupplyDataBlock>;
 
  private:
   HRESULT StreamToWbxml(OleStringView xml, DataCut cut, ByteString& stream);
@@ -229,6 +232,7 @@ class CWbxmlConverter {
   SupplyDataMemoPtr m_pSupplyDataMemo{nullptr, nullptr};
   OleString m_keptText;
   ByteString m_keptStream;
+  SupplyDataBlockPtr m_pSupplyDataBlock{nullptr, nullptr};
 };
 
 }  // namespace kestrune
