@@ -30,8 +30,10 @@ class TextBuffer {
  public:
   // A short tag goes in with one copy of this many bytes.
   static constexpr std::size_t kShortCopy = 32;
-  // The room a drained buffer needs: its text leaves it while in the cache.
-  static constexpr std::size_t kDrainedRoom = std::size_t{256} << 10;
+  // The room a drained buffer needs: its text leaves it while in the core's
+  // own cache, with the UTF-16 made of it (no faster with more room, and kept
+  // from call to call).
+  static constexpr std::size_t kDrainedRoom = std::size_t{64} << 10;
 
   struct Cursor {
     char* at;
