@@ -125,11 +125,15 @@ def bench_targets(side):
     for round in range(1, rounds + 1):
         lines = (timings / f"{side}.bench.{round}.txt").read_text().splitlines()
         start = next((i for i, line in enumerate(lines) if line.startswith("Target ")), len(lines))
+        prefix = ""
         for line in lines[start + 1:]:
+            if line.startswith("Heap held after one call"):
+                prefix = "heap held after one call, MiB: "
             m = TARGET.match(line)
             if not m:
                 continue
             label, value, relation, goal, kind = m.groups()
+            label = prefix + label
             # A row not measured in a run carries no goal.
             entry = targets.setdefault(label, {"goal": "-", "values": []})
             if kind == "not measured":

@@ -1,7 +1,8 @@
-// XmlToWbxml on the listing's text, the walk alone, and a bare load of the
-// same text into the same DOM backend.
+// XmlToWbxml on the listing's text, the walk alone, a bare load of the same
+// text into the same DOM backend, and a bare parse of its UTF-8 form.
 #include <stdexcept>
 
+#include "bench/bare_parse.h"
 #include "bench/bench_path.h"
 #include "bench/listing_case.h"
 #include "dom_backends/platform_dom_document.h"
@@ -86,12 +87,25 @@ class LoadXml final : public PathRun {
   DomDocumentPtr m_document;
 };
 
+// The target's own parser on the listing's UTF-8 form (see bare_parse.h).
+class BareParse final : public PathRun {
+ public:
+  explicit BareParse(std::size_t files) : m_listing(Listing(files)), m_parser(m_listing.xml.View()) {}
+  bool Once() override { return m_parser.Parse(); }
+  double Bytes() const override { return TextBytes(m_listing); }
+
+ private:
+  const ListingCase& m_listing;
+  BareParser m_parser;
+};
+
 [[maybe_unused]] const bool kPaths[] = {
     AddSizedPath<Encode>("Encode", kSmallFiles),         AddSizedPath<Encode>("Encode", kLargeFiles),
     AddSizedPath<Encode>("Encode", kHugeFiles),          AddSizedPath<EncodeTwice>("EncodeTwice", kHeapFiles),
     AddSizedPath<EncodeWalk>("EncodeWalk", kSmallFiles), AddSizedPath<EncodeWalk>("EncodeWalk", kLargeFiles),
     AddSizedPath<EncodeWalk>("EncodeWalk", kHugeFiles),  AddSizedPath<LoadXml>("LoadXml", kSmallFiles, true),
     AddSizedPath<LoadXml>("LoadXml", kLargeFiles, true), AddSizedPath<LoadXml>("LoadXml", kHugeFiles, true),
+    AddSizedPath<BareParse>("BareParse", kLargeFiles, true),
 };
 
 }  // namespace

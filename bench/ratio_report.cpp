@@ -121,7 +121,9 @@ void RatioReporter::Finalize() {
         met = true;
         break;
     }
-    m_allMet = m_allMet && met;
+    // A target of 0 shows a reference beside the others, with no goal.
+    const bool info = c.reading == Reading::MsPerMB || c.target == 0;
+    m_allMet = m_allMet && (met || info);
     const bool peaks =
         c.reading == Reading::PeakRatio || c.reading == Reading::PeakPerByte || c.reading == Reading::PeakPerTextByte;
     const double shownPeak = c.reading == Reading::CallPeakPerTextByte ? s.callPeak : peaks ? s.peak : 0;
@@ -130,7 +132,7 @@ void RatioReporter::Finalize() {
       const Measured& b = baseline->second;
       detail += "; " + Describe(c.baseline, b.seconds, b.bytes, peaks ? b.peak : 0);
     }
-    if (c.reading == Reading::MsPerMB) {
+    if (info) {
       std::fprintf(out, "%-52s %10.3f %12s  info  (%s)\n", c.label.c_str(), value, "-", detail.c_str());
       continue;
     }

@@ -45,7 +45,7 @@ struct Comparison {
   std::string subject;   // benchmark names as reported, e.g. "Decode/100000"
   std::string baseline;  // empty for GBPerSecond
   Reading reading;
-  double target;
+  double target;  // 0: printed only, as a reference
 };
 
 // Adds a row to the table; returns true so that it can initialise a static.

@@ -23,6 +23,10 @@ namespace {
                    Reading::PeakPerByte, 3.0}),
     AddComparison({"encoder speed / bare DOM load speed, 100,000 files", "Encode/100000", "LoadXml/100000",
                    Reading::SpeedRatio, 0.8}),
+    AddComparison({"encoder time / bare parse of its UTF-8 text, 100,000 files", "Encode/100000", "BareParse/100000",
+                   Reading::TimeRatio, 0}),
+    AddComparison({"encoder time / pugixml's parse of its UTF-8 text, 100,000 files", "Encode/100000",
+                   "PugixmlParse/100000", Reading::TimeRatio, 1.4}),
     AddComparison({"encoder time 100,000 / 10,000 files", "Encode/100000", "Encode/10000", Reading::TimeRatio, 11.0}),
     AddComparison(
         {"encoder time 1,000,000 / 100,000 files", "Encode/1000000", "Encode/100000", Reading::TimeRatio, 11.0}),

@@ -127,43 +127,6 @@ std::optional<QualifiedName> SplitName(OleStringView name) {
   return QualifiedName{name.substr(0, colon), name.substr(colon + 1)};
 }
 
-// The namespace prefixes declared on the open elements ("xml" always is),
-// with how many open elements declare each. Nothing is allocated until a
-// prefix is declared; a prefix once declared keeps its entry, at count 0
-// when out of scope, so that elements declaring the same ones again
-// allocate nothing.
-class PrefixScope {
- public:
-  bool Holds(OleStringView prefix) const {
-    if (Is(prefix, "xml")) return true;
-    if (m_declared.empty()) return false;
-    const auto found = m_inScope.find(prefix);
-    return found != m_inScope.end() && found->second > 0;
-  }
-
-  void Declare(OleStringView prefix, int depth) {
-    int& count = m_inScope[prefix];
-    ++count;
-    m_declared.push_back({&count, depth});
-  }
-
-  // Drops the declarations of elements deeper than depth.
-  void CloseTo(int depth) {
-    while (!m_declared.empty() && m_declared.back().depth > depth) {
-      --*m_declared.back().count;
-      m_declared.pop_back();
-    }
-  }
-
- private:
-  struct Declaration {
-    int* count;  // in m_inScope, whose entries stay where they are
-    int depth;
-  };
-  std::vector<Declaration> m_declared;
-  std::unordered_map<OleStringView, int> m_inScope;
-};
-
 // The characters below 64 that end a name in a start tag: white space, "=",
 // "/", ">" and quotes.
 constexpr std::uint64_t Bits(std::initializer_list<int> characters) {
@@ -257,7 +220,7 @@ struct TagRefusal {
 // which). Its declarations go into scope; observer, when there is one, sees
 // its name and its attributes' names.
 template <typename Observer>
-StartTag ScanStartTagInScope(OleStringView text, std::size_t from, int depth, PrefixScope& scope, Observer& observer,
+StartTag ScanStartTagInScope(OleStringView text, std::size_t from, int depth, XmlPrefixScope& scope, Observer& observer,
                              TagRefusal& refusal) {
   bool unresolved = false;
   const auto refuse = [&](GuardRefusal reason, OleStringView name) {
@@ -332,53 +295,91 @@ struct ForwardingObserver {
   XmlMarkupObserver& observer;
 };
 
+// The markup whose "<" is at i: where the search for the next "<" goes on
+// (kNone when the markup runs to the end of text), or a refusal.
+template <typename Observer>
+std::size_t ScanMarkupAt(OleStringView text, std::size_t i, XmlScanState& state, Observer& observer,
+                         std::optional<GuardFinding>& refusal) {
+  const auto refuse = [&](GuardRefusal reason, std::size_t offset, OleStringView name) {
+    refusal = GuardFinding{reason, offset, name};
+    return kNone;
+  };
+  switch (i + 1 < text.size() ? text[i + 1] : OLECHAR(0)) {
+    case '!':
+      if (HasAt(text, i, "<!--")) return SkipPast(text, i + 4, "-->");
+      if (HasAt(text, i, "<![CDATA[")) return SkipPast(text, i + 9, "]]>");
+      return refuse(GuardRefusal::kMarkupDeclaration, i, OleStringView());
+    case '?': return SkipPast(text, i + 2, "?>");
+    case '/': state.scope.CloseTo(--state.depth); return FindUnit(text, i + 2, OLECHAR('>'));
+    default: {
+      if (++state.depth > kMaxElementDepth) return refuse(GuardRefusal::kTooDeep, i, ElementNameAt(text, i + 1));
+      TagRefusal tagRefusal;
+      const StartTag tag = ScanStartTagInScope(text, i + 1, state.depth, state.scope, observer, tagRefusal);
+      if (tag.refused) return refuse(tagRefusal.reason, OffsetOf(text, tagRefusal.name), tagRefusal.name);
+      if (tag.attributes > kMaxAttributes) {
+        const OleStringView element = ElementNameAt(text, i + 1);
+        return refuse(GuardRefusal::kTooManyAttributes,
+                      tagRefusal.excess.empty() ? i : OffsetOf(text, tagRefusal.excess), element);
+      }
+      ++state.elements;
+      if (tag.end != kNone && text[tag.end - 1] == '/') state.scope.CloseTo(--state.depth);
+      return tag.end;
+    }
+  }
+}
+
 template <typename Observer>
 XmlMarkupScan Scan(OleStringView text, Observer& observer) {
   text = UpToFirstNul(text);
   XmlMarkupScan scan;
-  const auto refuse = [&](GuardRefusal reason, std::size_t offset, OleStringView name) {
-    scan.refusal = GuardFinding{reason, offset, name};
-    return scan;
-  };
-  int depth = 0;
-  PrefixScope scope;
+  XmlScanState state;
   for (std::size_t i = FindUnit(text, 0, OLECHAR('<')); i != kNone; i = FindUnit(text, i, OLECHAR('<'))) {
-    switch (i + 1 < text.size() ? text[i + 1] : OLECHAR(0)) {
-      case '!':
-        if (HasAt(text, i, "<!--")) {
-          i = SkipPast(text, i + 4, "-->");
-        } else if (HasAt(text, i, "<![CDATA[")) {
-          i = SkipPast(text, i + 9, "]]>");
-        } else {
-          return refuse(GuardRefusal::kMarkupDeclaration, i, OleStringView());
-        }
-        break;
-      case '?': i = SkipPast(text, i + 2, "?>"); break;
-      case '/':
-        scope.CloseTo(--depth);
-        i = FindUnit(text, i + 2, OLECHAR('>'));
-        break;
-      default: {
-        if (++depth > kMaxElementDepth) return refuse(GuardRefusal::kTooDeep, i, ElementNameAt(text, i + 1));
-        TagRefusal tagRefusal;
-        const StartTag tag = ScanStartTagInScope(text, i + 1, depth, scope, observer, tagRefusal);
-        if (tag.refused) return refuse(tagRefusal.reason, OffsetOf(text, tagRefusal.name), tagRefusal.name);
-        if (tag.attributes > kMaxAttributes) {
-          const OleStringView element = ElementNameAt(text, i + 1);
-          return refuse(GuardRefusal::kTooManyAttributes,
-                        tagRefusal.excess.empty() ? i : OffsetOf(text, tagRefusal.excess), element);
-        }
-        ++scan.elements;
-        i = tag.end;
-        if (i != kNone && text[i - 1] == '/') scope.CloseTo(--depth);
-        break;
-      }
-    }
+    i = ScanMarkupAt(text, i, state, observer, scan.refusal);
+    if (scan.refusal) return scan;
   }
+  scan.elements = state.elements;
   return scan;
 }
 
 }  // namespace
+
+bool XmlPrefixScope::Holds(OleStringView prefix) const {
+  if (Is(prefix, "xml")) return true;
+  if (m_declared.empty()) return false;
+  const auto found = m_inScope.find(prefix);
+  return found != m_inScope.end() && found->second > 0;
+}
+
+void XmlPrefixScope::Declare(OleStringView prefix, int depth) {
+  int& count = m_inScope[prefix];
+  ++count;
+  m_declared.push_back({&count, depth});
+}
+
+void XmlPrefixScope::CloseTo(int depth) {
+  while (!m_declared.empty() && m_declared.back().depth > depth) {
+    --*m_declared.back().count;
+    m_declared.pop_back();
+  }
+}
+
+bool XmlLoadGuard::CheckBefore(std::size_t end) {
+  end = std::min(end, m_text.size());
+  // The search for the next "<" reads no further than the piece.
+  const OleStringView piece = m_text.substr(0, end);
+  NoObserver none;
+  while (m_next < end && !m_refused) {
+    const std::size_t at = FindUnit(piece, m_next, OLECHAR('<'));
+    if (at == kNone) {
+      m_next = end;
+      break;
+    }
+    std::optional<GuardFinding> refusal;
+    m_next = ScanMarkupAt(m_text, at, m_state, none, refusal);
+    m_refused = refusal.has_value();
+  }
+  return !m_refused;
+}
 
 XmlMarkupScan ScanXmlMarkup(OleStringView text, XmlMarkupObserver* observer) {
   if (observer == nullptr) {

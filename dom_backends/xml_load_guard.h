@@ -2,6 +2,8 @@
 #pragma once
 
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/ole_string.h"
 
@@ -65,6 +67,56 @@ struct XmlMarkupScan {
 // GuardedXmlText's scan, with the first refusal and where it stands; the
 // observer sees each start tag up to there.
 XmlMarkupScan ScanXmlMarkup(OleStringView text, XmlMarkupObserver* observer);
+
+// The namespace prefixes declared on the open elements ("xml" always is),
+// with how many open elements declare each. Nothing is allocated until a
+// prefix is declared; a prefix once declared keeps its entry, at count 0
+// when out of scope, so that elements declaring the same ones again
+// allocate nothing.
+class XmlPrefixScope {
+ public:
+  bool Holds(OleStringView prefix) const;
+  void Declare(OleStringView prefix, int depth);
+  // Drops the declarations of elements deeper than depth.
+  void CloseTo(int depth);
+
+ private:
+  struct Declaration {
+    int* count;  // in m_inScope, whose entries stay where they are
+    int depth;
+  };
+  std::vector<Declaration> m_declared;
+  std::unordered_map<OleStringView, int> m_inScope;
+};
+
+// Where a scan of one text stands: the open elements' depth, the prefixes
+// in scope and the start tags passed.
+struct XmlScanState {
+  int depth = 0;
+  XmlPrefixScope scope;
+  std::size_t elements = 0;
+};
+
+// GuardedXmlText's scan in pieces, for a pass that reads the text in order
+// (the conversion that feeds a parser): each piece is checked before that
+// pass lets it through, so that the parser never sees what the guard
+// refuses, and the scan reads the units while they are still in the cache.
+class XmlLoadGuard {
+ public:
+  // text: as GuardedXmlText gives it (up to its first NUL).
+  explicit XmlLoadGuard(OleStringView text) noexcept : m_text(text) {}
+
+  // Checks the markup that begins before position end; false once the text
+  // is refused, as GuardedXmlText refuses it. Throws std::bad_alloc.
+  bool CheckBefore(std::size_t end);
+  bool Refused() const { return m_refused; }
+
+ private:
+  OleStringView m_text;
+  std::size_t m_next = 0;  // where the search for the next markup goes on
+  XmlScanState m_state;
+  bool m_refused = false;
+};
 
 // Puts U+FFFD in place of each unpaired surrogate, as the UTF-8 conversion
 // does, for a parser that would refuse the text instead.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dom_backends/platform_dom_document.h"
 #include "engine/dom.h"
@@ -119,6 +120,53 @@ TEST(Libxml2Load, RunningOutOfMemoryNeverLoadsPartOfTheText) {
     EXPECT_GT(outOfMemory, 0);
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Texts that load and texts that fail part way, with namespaces, xml:space
+// and references open when they stop.
+const OLECHAR* const kMixedTexts[] = {
+    OLESTR("<a> <b/> </a>"),
+    OLESTR("<a xml:space='preserve'> <b/> </a>"),
+    OLESTR("<a xml:space='preserve'><b> "),
+    OLESTR("<a xmlns='urn:a'><b>"),
+    OLESTR("<a xmlns:p='urn:p'><p:b>t</p:b>"),
+    OLESTR("<p:a xmlns:p='urn:p'>t<p:b/></p:a>"),
+    OLESTR("<a>&amp;x&#65;</a>"),
+    OLESTR("<a>&amp"),
+    OLESTR("<?xml version='1.0' encoding='UTF-16'?><a>d</a>"),
+    OLESTR("\xFEFF<a>mark</a>"),
+    OLESTR("<a><![CDATA[c]]>\xD800</a>"),
+    OLESTR("<a b='1' b='2'/>"),
+    OLESTR("<a xml:id='x'><b xml:id='x'/></a>"),
+    OLESTR("<a/><b/>"),
+    OLESTR(""),
+    OLESTR("<a>text"),
+};
+
+std::string Outcome(DomDocument& document, OleStringView text) {
+  if (!document.LoadXml(text)) return "not loaded";
+  const OleString summary = Summary(document);
+  return "loaded " + std::string(summary.begin(), summary.end());
+}
+
+// A small text is converted whole and parsed from memory by a context kept
+// from the parse before; a long one is read piece by piece by a new context.
+TEST(Libxml2Load, KeptContextAndWholeTextLoadAsANewContextReadingPieces) {
+  const OleString padding = OLESTR("<!--") + OleString(20'000, OLECHAR('x')) + OLESTR("-->");
+  std::vector<std::string> fresh;
+  for (const OLECHAR* text : kMixedTexts) {
+    SCOPED_TRACE(testing::Message() << "text " << fresh.size());
+    fresh.push_back(Outcome(*CreatePlatformDomDocument(), text));
+    const std::string padded = Outcome(*CreatePlatformDomDocument(), OleString(text) + padding);
+    EXPECT_EQ(padded.substr(0, 6), fresh.back().substr(0, 6));
+  }
+  DomDocumentPtr document = CreatePlatformDomDocument();
+  for (std::size_t before = 0; before < std::size(kMixedTexts); ++before) {
+    for (std::size_t after = 0; after < std::size(kMixedTexts); ++after) {
+      Outcome(*document, kMixedTexts[before]);
+      EXPECT_EQ(Outcome(*document, kMixedTexts[after]), fresh[after]) << "text " << after << " after " << before;
+    }
+  }
 }
 
 void CountError(void* count, xmlErrorPtr) { ++*static_cast<int*>(count); }

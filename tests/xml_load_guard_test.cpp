@@ -1,14 +1,17 @@
-// The check before every load, alone and through each target's backend:
+// The check before every load, alone and through each target's backend
+// (where it streams, also made as the text is converted for the parser):
 // elements with more attributes than the parsers handle in linear time, and
 // namespace prefixes the parser would not resolve.
 #include "dom_backends/xml_load_guard.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "dom_backends/platform_dom_document.h"
 #include "engine/dom.h"
+#include "engine/dom_content.h"
 
 namespace kestrune {
 namespace {
@@ -23,6 +26,41 @@ std::string Attributes(int plain, int declarations, const std::string& value = "
 }
 
 OleString Ole(const std::string& ascii) { return OleString(ascii.begin(), ascii.end()); }
+
+// A sink that takes everything, or throws at the first element.
+class Sink final : public DomContentSink {
+ public:
+  explicit Sink(bool throws = false) : m_throws(throws) {}
+  bool StartElement(std::string_view, const void*) override {
+    if (m_throws) throw std::runtime_error("sink");
+    return true;
+  }
+  void EndElement() override {}
+  void StartText() override {}
+  void AppendText(std::string_view) override {}
+  void EndText(bool) override {}
+  void OtherNode() override {}
+
+ private:
+  bool m_throws;
+};
+
+// A comment long enough that the parser reads what follows it in later
+// pieces, each converted and checked as it asks for it.
+OleString LongComment() { return OLESTR("<!--") + OleString(20'000, OLECHAR('x')) + OLESTR("--> "); }
+
+// What every way of loading the text gives: the guard alone, LoadXml, and,
+// where the backend streams, Stream, with the text whole and after a long
+// comment.
+void ExpectLoads(DomDocument& document, const OleString& text, bool loads) {
+  EXPECT_EQ(dom_backend::GuardedXmlText(text).has_value(), loads);
+  EXPECT_EQ(document.LoadXml(text), loads);
+  if (DomContentStream* const stream = document.ContentStream()) {
+    Sink sink;
+    EXPECT_EQ(stream->Stream(text, sink), loads) << "streamed";
+    EXPECT_EQ(stream->Stream(LongComment() + text, sink), loads) << "streamed after a long comment";
+  }
+}
 
 struct AttributeCase {
   const char* what;
@@ -48,9 +86,7 @@ TEST(XmlLoadGuard, RefusesElementsWithMoreThan256Attributes) {
   ASSERT_NE(document, nullptr);
   for (const AttributeCase& c : kAttributeCases) {
     SCOPED_TRACE(c.what);
-    const OleString text = Ole(c.xml);
-    EXPECT_EQ(dom_backend::GuardedXmlText(text).has_value(), c.loads);
-    EXPECT_EQ(document->LoadXml(text), c.loads);
+    ExpectLoads(*document, Ole(c.xml), c.loads);
   }
 }
 
@@ -119,9 +155,7 @@ TEST(XmlLoadGuard, RefusesPrefixesTheParserDoesNotResolve) {
   ASSERT_NE(document, nullptr);
   for (const PrefixCase& c : kPrefixCases) {
     SCOPED_TRACE(c.what);
-    const OleString text = Ole(c.xml);
-    EXPECT_EQ(dom_backend::GuardedXmlText(text).has_value(), c.loads);
-    EXPECT_EQ(document->LoadXml(text), c.loads);
+    ExpectLoads(*document, Ole(c.xml), c.loads);
   }
 }
 
@@ -132,6 +166,36 @@ TEST(XmlLoadGuard, MarkupThatIsNotAStartTagHoldsNoAttributes) {
     SCOPED_TRACE(xml.substr(0, 20));
     EXPECT_TRUE(dom_backend::GuardedXmlText(Ole(xml)).has_value());
   }
+}
+
+// Checked as the parser reads, a refused text still fails whatever the
+// parser would make of it: it would fail sooner for another reason, finish
+// its document before the refused markup, or take content that the sink
+// throws at.
+TEST(XmlLoadGuard, ARefusalWinsOverWhatTheParserMeetsBeforeIt) {
+  DomDocumentPtr document = CreatePlatformDomDocument();
+  DomContentStream* const stream = document->ContentStream();
+  if (stream == nullptr) GTEST_SKIP() << "the backend does not stream";
+  const OleString late = LongComment() + LongComment();
+  const struct {
+    const OLECHAR* before;
+    const OLECHAR* refused;
+  } cases[] = {
+      {OLESTR("<a><b></a>"), OLESTR("<!DOCTYPE a>")},
+      {OLESTR("<a/>"), OLESTR("<!DOCTYPE a>")},
+      {OLESTR("<a>"), OLESTR("<p:b/></a>")},
+  };
+  for (const auto& c : cases) {
+    for (const OleString& text : {c.before + OleString(c.refused), c.before + late + c.refused}) {
+      SCOPED_TRACE(testing::Message() << text.size() << " units");
+      Sink sink;
+      EXPECT_FALSE(stream->Stream(text, sink));
+      Sink throwing(true);
+      EXPECT_FALSE(stream->Stream(text, throwing));
+    }
+  }
+  Sink throwing(true);
+  EXPECT_THROW(stream->Stream(OLESTR("<a>") + late + OLESTR("<b/></a>"), throwing), std::runtime_error);
 }
 
 // The count a backend checks a loaded document against: start tags only.

@@ -7,11 +7,9 @@
 #include <utility>
 
 #include "platform/automation.h"
+#include "platform/result_name.h"
 
 namespace kestrune::cli {
-
-// The code's name and value, e.g. "E_FAIL (0x80004005)".
-std::string DescribeHresult(HRESULT hr);
 
 // Why the component's DOM parser rejects a text.
 extern const std::string_view kXmlDoesNotLoad;

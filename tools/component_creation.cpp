@@ -8,7 +8,7 @@ void CheckCreation(HRESULT hr, const char* step) {
   if (hr == E_OUTOFMEMORY) throw CliError(ExitCode::kInternal, "out of memory");
   if (FAILED(hr)) {
     throw CliError(ExitCode::kInternal,
-                   std::string("the component cannot be created: ") + step + " failed with " + DescribeHresult(hr));
+                   std::string("the component cannot be created: ") + step + " failed with " + DescribeResult(hr));
   }
 }
 

@@ -49,6 +49,7 @@ OutputFile::OutputFile(const std::string& path) : m_name(path == "-" ? "stdout" 
     m_temporary.clear();
     ThrowIo(m_name, "cannot create");
   }
+  m_removal.emplace(m_temporary.c_str());
   if (kind == PathKind::kRegularFile) CopyPermissions(m_target, m_file);
 }
 
@@ -75,6 +76,7 @@ void OutputFile::Finish() {
 void OutputFile::Place() {
   if (m_temporary.empty()) return;
   if (!MoveReplacing(m_temporary, m_target)) ThrowIo(m_name, "cannot replace");
+  m_removal.reset();
   m_temporary.clear();
 }
 

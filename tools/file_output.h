@@ -1,14 +1,17 @@
 // Output files; "-" is stdout. Nothing is half-written: a file is written
 // beside its target under a temporary name and takes the target's place on
-// Commit; an output that is not committed leaves the target as it was.
+// Commit; an output that is not committed leaves the target as it was, and
+// no temporary file, even when Ctrl-C ends the run.
 #pragma once
 
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "tools/arguments.h"
+#include "tools/interruption.h"
 
 namespace kestrune::cli {
 
@@ -36,6 +39,7 @@ class OutputFile {
   std::string m_name;       // the target, as messages name it
   std::string m_target;     // where a committed temporary file goes
   std::string m_temporary;  // empty when writing in place
+  std::optional<RemovalOnInterruption> m_removal;
 };
 
 // Writes bytes to path in one go; throws CliError(kIo).

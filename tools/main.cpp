@@ -65,7 +65,7 @@ int RunCommand(const Command& command, const std::vector<std::string>& args) {
     Report(command.name, "out of memory");
   } catch (const HResultException& error) {
     Report(command.name, error.Error() == E_OUTOFMEMORY ? std::string("out of memory")
-                                                        : "internal failure: " + DescribeHresult(error.Error()));
+                                                        : "internal failure: " + DescribeResult(error.Error()));
   } catch (const std::exception& error) {
     Report(command.name, std::string("internal failure: ") + error.what());
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/automation.h"
+#include "platform/result_name.h"
 
 namespace kestrune {
 
@@ -26,9 +27,6 @@ class ScriptError : public std::exception {
 [[noreturn]] inline void ThrowInvalidArgument(std::string reason) {
   throw ScriptError(E_INVALIDARG, std::move(reason));
 }
-
-// The code's name and value, e.g. "E_FAIL (0x80004005)".
-std::string DescribeResult(HRESULT hr);
 
 // "CALL failed with NAME (0x...): REASON", the description scripts see.
 std::string DescribeFailure(std::string_view call, HRESULT hr, std::string_view reason);

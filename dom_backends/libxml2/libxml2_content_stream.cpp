@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "dom_backends/libxml2/libxml2_error_capture.h"
 #include "dom_backends/libxml2/libxml2_holders.h"
 #include "dom_backends/libxml2/libxml2_parse.h"
 #include "dom_backends/xml_space.h"
@@ -199,15 +198,12 @@ class ContentReader {
 
 }  // namespace
 
-bool StreamText(OleStringView text, DomContentSink& sink) {
+bool StreamText(Libxml2Parser& parser, OleStringView text, DomContentSink& sink, XmlLoadGuard& guard) {
   ContentReader reader(sink);
   try {
-    const Libxml2ErrorCapture errors;
-    const XmlParserContextHolder context(xmlNewParserCtxt());
-    if (context == nullptr) return false;
-    reader.Install(*context);
     // The document holds no node: the parser's own start of it alone.
-    if (ParseWith(*context, text) == nullptr || errors.OutOfMemory() || reader.Refused()) return false;
+    const auto install = [&reader](xmlParserCtxt& context) { reader.Install(context); };
+    if (parser.ParseWith(text, install, &guard) == nullptr || reader.Refused()) return false;
   } catch (...) {
     return false;
   }

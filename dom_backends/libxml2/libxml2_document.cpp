@@ -52,10 +52,10 @@ bool AddDeclarationNode(xmlDoc& doc, const std::string& declaration) {
 class Libxml2Document final : public DomDocument, public DomContentStream {
  public:
   bool LoadXml(OleStringView text) override {
-    const std::optional<PreparedLoad> load = PrepareLoad(text);
+    const std::optional<PreparedLoad> load = PrepareLoad(text, GuardPass::kOwn);
     if (!load) return false;
     const Libxml2ErrorCapture errors;
-    XmlDocHolder doc = ParseText(load->text);
+    XmlDocHolder doc = m_parser.ParseTree(load->text);
     if (doc == nullptr) return false;
     const bool declared = !load->declaration || AddDeclarationNode(*doc, *load->declaration);
     // libxml2 may report running out of memory and go on with a node short.
@@ -74,15 +74,19 @@ class Libxml2Document final : public DomDocument, public DomContentStream {
 
   DomContentStream* ContentStream() override { return this; }
 
-  // LoadXml's preparation, then the parse told to sink instead of building a tree.
+  // LoadXml's preparation, then the parse told to sink instead of building a
+  // tree, the load guard's checks made in the conversion that feeds it: a
+  // text that the guard refuses gives false, whatever else fails first.
   bool Stream(OleStringView text, DomContentSink& sink) override {
     std::optional<PreparedLoad> load;
     try {
-      load = PrepareLoad(text);
+      load = PrepareLoad(text, GuardPass::kInConversion);
     } catch (...) {
       return false;
     }
-    return load && StreamText(load->text, sink);
+    if (!load) return false;
+    XmlLoadGuard guard(load->text);
+    return StreamText(m_parser, load->text, sink, guard);
   }
 
   DomNodePtr CreateElement(OleStringView name) override {
@@ -102,20 +106,33 @@ class Libxml2Document final : public DomDocument, public DomContentStream {
     std::optional<std::string> declaration;
   };
 
-  // What every load does before its parse: the load guard, then the former
-  // tree dropped, so that a load never holds two, then the declared encoding
-  // checked. None when the text must not load.
-  std::optional<PreparedLoad> PrepareLoad(OleStringView text) {
-    const auto guarded = GuardedXmlText(text);
-    if (!guarded) return std::nullopt;
+  // Whether the load guard reads the text in a pass of its own before the
+  // parse, or in the conversion that feeds the parser.
+  enum class GuardPass { kOwn, kInConversion };
+
+  // What every load does before its parse: the load guard in its own pass,
+  // when it has one, then the former tree dropped, so that a load never
+  // holds two, then the declared encoding checked. None when the text must
+  // not load.
+  std::optional<PreparedLoad> PrepareLoad(OleStringView text, GuardPass guard) {
+    if (guard == GuardPass::kOwn) {
+      const auto guarded = GuardedXmlText(text);
+      if (!guarded) return std::nullopt;
+      text = *guarded;
+    } else {
+      text = UpToFirstNul(text);
+    }
     m_doc.reset();
-    std::optional<std::string> declaration = DeclarationOf(*guarded);
-    // Looking an encoding up may report, which must not reach stderr.
-    const Libxml2ErrorCapture errors;
-    if (declaration && !KnowsDeclaredEncoding(*declaration)) return std::nullopt;
-    return PreparedLoad{*guarded, std::move(declaration)};
+    std::optional<std::string> declaration = DeclarationOf(text);
+    if (declaration) {
+      // Looking an encoding up may report, which must not reach stderr.
+      const Libxml2ErrorCapture errors;
+      if (!KnowsDeclaredEncoding(*declaration)) return std::nullopt;
+    }
+    return PreparedLoad{text, std::move(declaration)};
   }
 
+  Libxml2Parser m_parser;
   XmlDocHolder m_doc;
 };
 

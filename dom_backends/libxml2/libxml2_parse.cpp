@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "dom_backends/libxml2/libxml2_error_capture.h"
@@ -57,10 +59,11 @@ void StartElementWithXmlAttributesOnly(void* context, const xmlChar* localName, 
 }
 
 // The parser's input: the UTF-8 form of a text, made as the parser asks for
-// it (at least 4 bytes at a time, room for any code point).
+// it (at least 4 bytes at a time, room for any code point), each piece
+// checked by the load guard, when there is one, before it goes.
 class Utf8Source {
  public:
-  explicit Utf8Source(OleStringView text) noexcept : m_rest(text) {}
+  Utf8Source(OleStringView text, XmlLoadGuard* guard) noexcept : m_rest(text), m_guard(guard) {}
 
   // Whether the parser took the whole text, within INT_MAX bytes.
   bool ReadWhole() const { return m_rest.empty() && !m_tooLong; }
@@ -70,50 +73,102 @@ class Utf8Source {
   }
 
  private:
-  // A text cut short here fails its load: the parser reads no more.
+  // A text cut short here fails its load: the parser reads no more. A piece
+  // of room bytes holds at most room units.
   int Fill(char* buffer, std::size_t room) noexcept {
+    if (m_guard != nullptr && !m_rest.empty()) {
+      try {
+        if (!m_guard->CheckBefore(m_read + room)) return -1;
+      } catch (...) {
+        return -1;
+      }
+    }
     const Utf8Progress done = ConvertUtf16ToUtf8(m_rest, buffer, room);
     if (done.written > static_cast<std::size_t>(INT_MAX) - m_total) {
       m_tooLong = true;
       return -1;
     }
     m_rest.remove_prefix(done.read);
+    m_read += done.read;
     m_total += done.written;
     return static_cast<int>(done.written);
   }
 
   OleStringView m_rest;
+  XmlLoadGuard* m_guard;
+  std::size_t m_read = 0;
   std::size_t m_total = 0;
   bool m_tooLong = false;
 };
 
+// The most names a kept context's dictionary may hold: each parse adds the
+// names of its text, which would otherwise pile up call after call.
+constexpr int kMaxKeptNames = 1024;
+
 }  // namespace
 
-XmlDocHolder ParseWith(xmlParserCtxt& context, OleStringView text) {
+xmlParserCtxt& Libxml2Parser::ContextForParse() {
+  if (m_context == nullptr) {
+    m_context.reset(xmlNewParserCtxt());
+    if (m_context == nullptr) ThrowOutOfMemory();
+    m_freshHandlers = *m_context->sax;
+  } else {
+    *m_context->sax = m_freshHandlers;
+  }
+  m_context->_private = nullptr;
+  return *m_context;
+}
+
+bool Libxml2Parser::ConvertWhole(OleStringView text) {
+  if (text.size() > kWholeTextUnits) return false;
+  try {
+    if (m_utf8.size() <= text.size() * 3) m_utf8.resize(text.size() * 3 + 1);
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+  const std::size_t size = ConvertUtf16ToUtf8(text, m_utf8.data(), m_utf8.size() - 1).written;
+  m_utf8[size] = '\0';
+  // xmlCtxtReadDoc would end the text at a NUL.
+  return std::memchr(m_utf8.data(), 0, size) == nullptr;
+}
+
+XmlDocHolder Libxml2Parser::ParseWith(OleStringView text, const SaxInstaller& install, XmlLoadGuard* guard) {
   const Libxml2ErrorCapture errors;
   if (text.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
+  // A small text is checked whole, before the parser sees any of it.
+  if (guard != nullptr && text.size() <= kWholeTextUnits && !guard->CheckBefore(text.size())) return nullptr;
+  xmlParserCtxt& context = ContextForParse();
+  install(context);
   // No encoding is named: a named one would send the whole text through a
   // conversion whose failure libxml2 ignores, then parse from a null buffer.
-  Utf8Source source(text);
-  XmlDocHolder doc(xmlCtxtReadIO(&context, &Utf8Source::Read, nullptr, &source, nullptr, nullptr, kParseOptions));
-  if (errors.OutOfMemory() || context.errNo == XML_ERR_NO_MEMORY) ThrowOutOfMemory();
+  const bool whole = ConvertWhole(text);
+  bool readWhole = true;
+  XmlDocHolder doc;
+  if (whole) {
+    doc.reset(xmlCtxtReadDoc(&context, BAD_CAST m_utf8.data(), nullptr, nullptr, kParseOptions));
+  } else {
+    Utf8Source source(text, guard);
+    doc.reset(xmlCtxtReadIO(&context, &Utf8Source::Read, nullptr, &source, nullptr, nullptr, kParseOptions));
+    readWhole = source.ReadWhole();
+  }
+  const bool outOfMemory = errors.OutOfMemory() || context.errNo == XML_ERR_NO_MEMORY;
   // Any error fails the load, whatever wellFormed says: libxml2 may stop at a
   // memory error with the flag still set and the tree cut short. MSXML also
   // refuses an undeclared namespace prefix. A parse that left text unread
   // saw only part of it.
-  if (doc == nullptr || errors.Failed() || context.errNo != XML_ERR_OK || !context.wellFormed ||
-      !context.nsWellFormed || doc->intSubset != nullptr || doc->extSubset != nullptr || !source.ReadWhole()) {
-    return nullptr;
-  }
-  return doc;
+  const bool loaded = !outOfMemory && doc != nullptr && !errors.Failed() && context.errNo == XML_ERR_OK &&
+                      context.wellFormed && context.nsWellFormed && doc->intSubset == nullptr &&
+                      doc->extSubset == nullptr && readWhole;
+  if (!loaded || !whole || xmlDictSize(context.dict) > kMaxKeptNames) m_context.reset();
+  if (outOfMemory) ThrowOutOfMemory();
+  return loaded ? std::move(doc) : nullptr;
 }
 
-XmlDocHolder ParseText(OleStringView text) {
-  const XmlParserContextHolder context(xmlNewParserCtxt());
-  if (context == nullptr) ThrowOutOfMemory();
-  context->sax->startElementNs = &StartElementWithXmlAttributesOnly;
-  DropIgnorableWhitespaceWhileParsing(*context->sax);
-  return ParseWith(*context, text);
+XmlDocHolder Libxml2Parser::ParseTree(OleStringView text) {
+  return ParseWith(text, [](xmlParserCtxt& context) {
+    context.sax->startElementNs = &StartElementWithXmlAttributesOnly;
+    DropIgnorableWhitespaceWhileParsing(*context.sax);
+  });
 }
 
 bool KnowsDeclaredEncoding(std::string_view declaration) {

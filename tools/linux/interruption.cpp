@@ -1,4 +1,5 @@
 #include "tools/interruption.h"
+#include "tools/interruption_handler.h"
 
 #include <signal.h>
 
@@ -29,7 +30,7 @@ void OnSignal(int signal) {
 
 }  // namespace
 
-void OnInterruption(void (*cleanup)()) {
+void HandleInterruptions(void (*cleanup)()) {
   g_cleanup = cleanup;
   for (const int signal : kSignals) {
     struct sigaction current {};

@@ -1,4 +1,5 @@
 #include "tools/interruption.h"
+#include "tools/interruption_handler.h"
 
 #include <windows.h>
 
@@ -20,7 +21,7 @@ BOOL WINAPI OnConsoleEvent(DWORD) {
 
 }  // namespace
 
-void OnInterruption(void (*cleanup)()) {
+void HandleInterruptions(void (*cleanup)()) {
   const std::lock_guard<std::mutex> lock(g_lock);
   if (cleanup != nullptr && g_cleanup == nullptr) SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
   if (cleanup == nullptr && g_cleanup != nullptr) SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
