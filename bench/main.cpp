@@ -44,15 +44,18 @@ void RunPath(benchmark::State& state, const BenchPath* path) {
   const bool peaks = run->InputHeld() > 0;
   const bool holds = !path->reference && run->HeldCounts();
   if (peaks || holds) {
-    // One call on a fresh run: its peak, its input included, and what the
-    // run (its object of ours) holds once it has returned.
+    // One call on a fresh run: its peak, with its input and without, and
+    // what the run (its object of ours) holds once it has returned.
     run.reset();
     HeapPeak heap;
     std::unique_ptr<PathRun> fresh = path->prepare();
     if (path->resets) fresh->Reset();
     heap.RestartPeak();
     if (!fresh->Once()) state.SkipWithError((path->name + " failed").c_str());
-    if (peaks) state.counters[kPeakCounter] = fresh->InputHeld() + static_cast<double>(heap.Bytes());
+    if (peaks) {
+      state.counters[kPeakCounter] = fresh->InputHeld() + static_cast<double>(heap.Bytes());
+      state.counters[kCallPeakCounter] = static_cast<double>(heap.Bytes());
+    }
     if (holds) state.counters[kHeldCounter] = static_cast<double>(heap.Held());
   }
 }

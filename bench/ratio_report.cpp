@@ -49,7 +49,8 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
     Measured measured{run.real_accumulated_time / static_cast<double>(run.iterations), CounterOf(run, kBytesCounter),
-                      CounterOf(run, kPeakCounter), CounterOf(run, kTextBytesCounter), std::nullopt};
+                      CounterOf(run, kPeakCounter), CounterOf(run, kCallPeakCounter), CounterOf(run, kTextBytesCounter),
+                      std::nullopt};
     if (run.counters.count(kHeldCounter) != 0) measured.held = CounterOf(run, kHeldCounter);
     // With repetitions the fastest one counts.
     auto [slot, inserted] = m_measured.emplace(run.benchmark_name(), measured);
@@ -66,7 +67,8 @@ void RatioReporter::Finalize() {
     const auto subject = m_measured.find(c.subject);
     const auto baseline = m_measured.find(c.baseline);
     const bool needsBaseline = c.reading != Reading::GBPerSecond && c.reading != Reading::PeakPerByte &&
-                               c.reading != Reading::PeakPerTextByte && c.reading != Reading::MsPerMB;
+                               c.reading != Reading::PeakPerTextByte && c.reading != Reading::CallPeakPerTextByte &&
+                               c.reading != Reading::MsPerMB;
     if (subject == m_measured.end() || (needsBaseline && baseline == m_measured.end())) {
       std::fprintf(out, "%-52s %10s %12s  not measured\n", c.label.c_str(), "-", "-");
       continue;
@@ -109,6 +111,11 @@ void RatioReporter::Finalize() {
         met = value <= c.target;
         relation = "<=";
         break;
+      case Reading::CallPeakPerTextByte:
+        value = s.callPeak / s.textBytes;
+        met = value <= c.target;
+        relation = "<=";
+        break;
       case Reading::MsPerMB:
         value = s.seconds * 1e3 / (s.bytes / 1e6);
         met = true;
@@ -119,7 +126,8 @@ void RatioReporter::Finalize() {
     m_allMet = m_allMet && (met || info);
     const bool peaks =
         c.reading == Reading::PeakRatio || c.reading == Reading::PeakPerByte || c.reading == Reading::PeakPerTextByte;
-    std::string detail = Describe(c.subject, s.seconds, s.bytes, peaks ? s.peak : 0);
+    const double shownPeak = c.reading == Reading::CallPeakPerTextByte ? s.callPeak : peaks ? s.peak : 0;
+    std::string detail = Describe(c.subject, s.seconds, s.bytes, shownPeak);
     if (needsBaseline) {
       const Measured& b = baseline->second;
       detail += "; " + Describe(c.baseline, b.seconds, b.bytes, peaks ? b.peak : 0);
@@ -141,14 +149,11 @@ void RatioReporter::Finalize() {
 }
 
 void RatioReporter::ReportHeld(std::FILE* out) {
-  std::fprintf(out, "\n%-52s %10s %12s  %s\n", "Heap held after one call", "MiB", "target", "result");
+  std::map<std::string, double> heldBytes;
   for (const auto& [name, measured] : m_measured) {
-    if (!measured.held) continue;
-    const bool met = *measured.held <= kMaxHeldBytes;
-    m_allMet = m_allMet && met;
-    std::fprintf(out, "%-52s %10.3f %9s %5.3f  %s\n", name.c_str(), *measured.held / (1 << 20),
-                 "<=", kMaxHeldBytes / (1 << 20), met ? "PASS" : "FAIL");
+    if (measured.held) heldBytes[name] = *measured.held;
   }
+  m_allMet = PrintHeldTable(out, "Heap held after one call", heldBytes) && m_allMet;
 }
 
 }  // namespace kestrune::bench

@@ -11,19 +11,20 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_path.h"
+#include "bench/held_table.h"
 
 namespace kestrune::bench {
 
 // Counter holding the bytes of work in one iteration; throughputs derive from it.
 inline constexpr char kBytesCounter[] = "bytes";
-// Counter holding the most heap bytes one run held at once.
+// Counter holding the most heap bytes one run held at once, its input included.
 inline constexpr char kPeakCounter[] = "peak";
+// Counter holding the most heap bytes one call took at once beyond the input
+// its caller holds, what it returns included.
+inline constexpr char kCallPeakCounter[] = "call_peak";
 // Counter holding the heap bytes a path's object still holds after one call
 // on a fresh run; every path of ours has it.
 inline constexpr char kHeldCounter[] = "held";
-// The most an object may hold once a call has returned, beyond what it held
-// when made (the tag table) and its open-element stack.
-inline constexpr double kMaxHeldBytes = 1 << 20;
 
 enum class Reading {
   TimeRatio,         // time(subject) / time(baseline), at most target
@@ -33,6 +34,7 @@ enum class Reading {
   PeakRatio,         // kPeakCounter(subject) / kPeakCounter(baseline), at most target
   PeakPerByte,       // kPeakCounter(subject) / its bytes, at most target (no baseline)
   PeakPerTextByte,   // kPeakCounter(subject) / its kTextBytesCounter, at most target (no baseline)
+  CallPeakPerTextByte,  // kCallPeakCounter(subject) / its kTextBytesCounter, at most target (no baseline)
   MsPerMB,           // subject's milliseconds per 1e6 bytes, printed only (no baseline, no target)
 };
 
@@ -61,6 +63,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double seconds;              // real time per iteration
     double bytes;                // kBytesCounter, 0 when absent
     double peak;                 // kPeakCounter, 0 when absent
+    double callPeak;             // kCallPeakCounter, 0 when absent
     double textBytes;            // kTextBytesCounter, 0 when absent
     std::optional<double> held;  // kHeldCounter
   };

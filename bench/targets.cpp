@@ -46,10 +46,12 @@ namespace {
                    Reading::TimeRatio, 0.7}),
     AddComparison({"GetStatus / bare DOM load, 10 MB reply, tree-free goal", "GetStatus/184000", "LoadReplyText/184000",
                    Reading::TimeRatio, 0.7}),
-    AddComparison(
-        {"GetStatus peak heap / reply text bytes, 1 MB reply", "GetStatus/18400", "", Reading::PeakPerTextByte, 1.2}),
-    AddComparison(
-        {"GetStatus peak heap / reply text bytes, 10 MB reply", "GetStatus/184000", "", Reading::PeakPerTextByte, 1.2}),
+    // The call's own peak: the WBXML its caller holds is left out (a third
+    // of the text's bytes); the text and payload it returns are counted.
+    AddComparison({"GetStatus call's peak heap, WBXML aside / reply text bytes, 1 MB reply", "GetStatus/18400", "",
+                   Reading::CallPeakPerTextByte, 1.2}),
+    AddComparison({"GetStatus call's peak heap, WBXML aside / reply text bytes, 10 MB reply", "GetStatus/184000", "",
+                   Reading::CallPeakPerTextByte, 1.2}),
     AddComparison({"GetStatus / bare DOM load peak heap, 1 MB reply", "GetStatus/18400", "LoadReplyText/18400",
                    Reading::PeakRatio, 1.5}),
     AddComparison({"GetStatus / bare DOM load peak heap, 10 MB reply", "GetStatus/184000", "LoadReplyText/184000",

@@ -120,6 +120,7 @@ class StreamDecoder {
     Cursor out = m_text.Open();
     bool decoded = true;
     for (std::size_t at = 0; at < size && decoded;) {
+      m_text.Read(at);
       const wbxml::Token token = wbxml::ReadToken(bytes, size, at);
       at = token.end;
       switch (token.kind) {
@@ -207,16 +208,21 @@ class StreamDecoder {
 std::size_t ExpectedTextSize(std::size_t size) { return size * 2 + TextBuffer::kShortCopy; }
 
 // A run's text in UTF-16, converted as the UTF-8 buffer fills, into a BSTR
-// that grows (and shrinks at the end) in place where it can: a large text
-// is written once, and its UTF-8 form is never held whole.
+// made when the first piece comes and sized from it: the text's length is
+// foreseen from the share of the stream that gave the pieces so far (a text
+// in one piece gets its own length), so that a large text is written once,
+// into a block seldom grown or shrunk (in place where it can be), and its
+// UTF-8 form is never held whole.
 class Utf16Text final : public xml::TextDrain {
  public:
-  explicit Utf16Text(std::size_t expected) { Resize(std::min(expected, kMostUnits)); }
+  explicit Utf16Text(std::size_t streamSize) : m_streamSize(streamSize) {}
 
-  std::size_t Take(std::string_view utf8, bool last) override {
+  std::size_t Take(std::string_view utf8, bool last, std::size_t read) override {
     const std::size_t whole = last ? utf8.size() : WholeUtf8Prefix(utf8);
     // whole bytes give at most as many units.
-    if (m_capacity - m_length < whole) Resize(std::max(m_capacity * 2, m_length + whole));
+    const std::size_t needed = m_length + whole;
+    // The last piece makes the BSTR if none came before, even for no text.
+    if (needed > m_capacity || m_text.Get() == nullptr) Resize(last ? needed : Foreseen(needed, read));
     m_length += ConvertUtf8ToUtf16(utf8.substr(0, whole), m_text.Get() + m_length);
     return whole;
   }
@@ -236,6 +242,21 @@ class Utf16Text final : public xml::TextDrain {
   // Within what a BSTR's byte length can count.
   static constexpr std::size_t kMostUnits = 0x7FFFFFF0;
 
+  // The units to make room for when needed units are due, read bytes of the
+  // stream having given them: the whole text foreseen at that rate, a little
+  // over; at least a quarter more than before when that falls short; and no
+  // more than ExpectedTextSize (or twice the room, past that) where a long
+  // item being written makes the rate seem higher than it is. In 64 bits,
+  // which the products need on a 32-bit target too.
+  std::size_t Foreseen(std::size_t needed, std::size_t read) const {
+    const std::uint64_t bound = std::max<std::uint64_t>(std::uint64_t{m_streamSize} * 2 + TextBuffer::kShortCopy,
+                                                        std::uint64_t{m_capacity} * 2);
+    const std::uint64_t foreseen = read == 0 ? bound : std::uint64_t{needed} * m_streamSize / read;
+    const std::uint64_t units = std::max({std::uint64_t{needed}, std::uint64_t{m_capacity} + m_capacity / 4,
+                                          std::min(foreseen + foreseen / 64, bound)});
+    return static_cast<std::size_t>(std::min<std::uint64_t>(units, std::max<std::uint64_t>(needed, kMostUnits)));
+  }
+
   void Resize(std::size_t units) {
     if (units > kMostUnits) ThrowOutOfMemory();
     BSTR text = m_text.Release();
@@ -245,6 +266,7 @@ class Utf16Text final : public xml::TextDrain {
     m_capacity = units;
   }
 
+  const std::size_t m_streamSize;
   UniqueBstr m_text;
   std::size_t m_capacity = 0;
   std::size_t m_length = 0;
@@ -285,9 +307,9 @@ HRESULT CWbxmlConverter::WbxmlToXml(const BYTE* bytes, std::int32_t count, VARIA
   if (m_pTagTable == nullptr) return E_FAIL;
   UniqueBstr text;
   const HRESULT hr = [&] {
-    // The BSTR is made before anything changes: its failure changes nothing.
+    // The BSTR is made before the run commits: its failure changes nothing.
     try {
-      Utf16Text utf16(ExpectedTextSize(count > 0 ? static_cast<std::size_t>(count) : 0));
+      Utf16Text utf16(count > 0 ? static_cast<std::size_t>(count) : 0);
       return DecodeRun(bytes, count, data, &utf16, [&](std::string_view) { text = utf16.Release(); });
     } catch (const std::bad_alloc&) {
       ThrowOutOfMemory();

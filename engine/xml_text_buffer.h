@@ -15,8 +15,10 @@ namespace kestrune::xml {
 // Where a buffer sends its text when it fills, so that it stays small.
 class TextDrain {
  public:
-  // Takes a leading part of text, all of it when last; returns the bytes taken.
-  virtual std::size_t Take(std::string_view text, bool last) = 0;
+  // Takes a leading part of text, all of it when last; returns the bytes
+  // taken. read: the bytes of its input the writer had read when it wrote
+  // the text so far, from which the whole text's size can be foreseen.
+  virtual std::size_t Take(std::string_view text, bool last, std::size_t read) = 0;
 
  protected:
   ~TextDrain() = default;
@@ -28,8 +30,10 @@ class TextBuffer {
  public:
   // A short tag goes in with one copy of this many bytes.
   static constexpr std::size_t kShortCopy = 32;
-  // The room a drained buffer needs: its text leaves it while in the cache.
-  static constexpr std::size_t kDrainedRoom = std::size_t{256} << 10;
+  // The room a drained buffer needs: its text leaves it while in the core's
+  // own cache, with the UTF-16 made of it (no faster with more room, and kept
+  // from call to call).
+  static constexpr std::size_t kDrainedRoom = std::size_t{64} << 10;
 
   struct Cursor {
     char* at;
@@ -44,14 +48,18 @@ class TextBuffer {
   // rest: the buffer then grows only for an item longer than its room.
   void Restart(std::size_t expected, TextDrain* drain = nullptr) {
     m_size = 0;
+    m_read = 0;
     m_drain = drain;
     if (m_capacity < expected) Allocate(expected);
   }
 
+  // The writer has read this many bytes of its input (the drain is told).
+  void Read(std::size_t bytes) { m_read = bytes; }
+
   // Sends what the drain has not taken.
   void Finish() {
     if (m_drain == nullptr) return;
-    m_size -= m_drain->Take(View(), true);
+    m_size -= m_drain->Take(View(), true, m_read);
   }
 
   // Ends a run: forgets the drain, and frees the storage when it is over
@@ -98,7 +106,7 @@ class TextBuffer {
   void Grow(Cursor& cursor, std::size_t count) {
     Close(cursor);
     if (m_drain != nullptr && m_size != 0) {
-      const std::size_t taken = m_drain->Take(View(), false);
+      const std::size_t taken = m_drain->Take(View(), false, m_read);
       std::memmove(m_data.get(), m_data.get() + taken, m_size - taken);
       m_size -= taken;
       cursor = Open();
@@ -117,6 +125,7 @@ class TextBuffer {
   std::size_t m_size = 0;
   std::size_t m_capacity = 0;
   TextDrain* m_drain = nullptr;
+  std::size_t m_read = 0;
 };
 
 // A tag's text, kept so that a short one is appended with one fixed copy.

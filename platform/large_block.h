@@ -29,10 +29,11 @@ bool ResizeBstr(BSTR& text, UINT length) noexcept;
 // Gives text, a BSTR made longer than what was written to it, its final
 // length, keeping those units, as the platform's allocator best serves the
 // next call that makes one of the same first length: on Linux a block below
-// kLargeBlock is copied to one of that length, since glibc would lower its
-// bound for mapping fresh pages to a block shrunk in place; elsewhere, and
-// for large blocks, it shrinks in place. False, text as it was, when memory
-// runs out.
+// kLargeBlock keeps its size when at most an eighth of the text is to spare
+// (only its length changes), and is otherwise copied to one of that length,
+// since glibc would lower its bound for mapping fresh pages to a block shrunk
+// in place; elsewhere, and for large blocks, it shrinks in place. False,
+// text as it was, when memory runs out.
 bool FitBstr(BSTR& text, UINT length) noexcept;
 
 }  // namespace kestrune::platform

@@ -562,5 +562,35 @@ TEST(DecoderKept, LongTextsConvertAsOneAcrossTheBuffersPieces) {
   }
 }
 
+// The text's room is foreseen from the stream's first part: a later part
+// that gives far more text per byte makes it grow, one that gives far less
+// leaves room to give back; either way the text is the whole of it.
+TEST(DecoderKept, TextsWhoseRatePerByteChangesAreWhole) {
+  ByteString texts;
+  OleString textsXml;
+  for (int i = 0; i < 40'000; ++i) {
+    texts += Hex("7C C3 0C") + "text-" + std::to_string(1'000'000 + i) + Hex("01");
+    textsXml += OLESTR("<Value>text-") + FromUtf8(std::to_string(1'000'000 + i)) + OLESTR("</Value>");
+  }
+  // Each byte an empty element: nine units of text.
+  const ByteString empties(400'000, '\x09');
+  OleString emptiesXml;
+  for (std::size_t i = 0; i < empties.size(); ++i) emptiesXml += OLESTR("<Cancel/>");
+  struct Case {
+    const char* name;
+    ByteString body;
+    OleString xml;
+  };
+  const Case cases[] = {{"RateRises", texts + empties, textsXml + emptiesXml},
+                        {"RateFalls", empties + texts, emptiesXml + textsXml}};
+  CWbxmlConverter engine(CreatePlatformDomDocument);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Decoded decoded = Decode(engine, Stream("4B") + c.body + Hex("01"));
+    EXPECT_EQ(decoded.hr, S_OK);
+    EXPECT_EQ(decoded.text, OLESTR("<Vornal>") + c.xml + OLESTR("</Vornal>"));
+  }
+}
+
 }  // namespace
 }  // namespace kestrune
