@@ -127,10 +127,11 @@ def bench_targets(side):
         start = next((i for i, line in enumerate(lines) if line.startswith("Target ")), len(lines))
         prefix = ""
         for line in lines[start + 1:]:
-            if line.startswith("Heap held after one call"):
-                prefix = "heap held after one call, MiB: "
             m = TARGET.match(line)
             if not m:
+                # A table's heading: the held table's rows are named as such.
+                if line.strip():
+                    prefix = "heap held after one call, MiB: " if line.startswith("Heap held after one call") else ""
                 continue
             label, value, relation, goal, kind = m.groups()
             label = prefix + label
@@ -152,11 +153,20 @@ def path_times(side, where):
 
 RATIO = re.compile(r"^(\S+)\s+[\d.]+\s+[\d.]+\s+([\d.]+)\s+(reference|<=\s*\S+)\s*(PASS|FAIL)?\s*$")
 THROUGHPUT = re.compile(r"^(.+?, Wine GB/s)\s+([\d.]+)\s+(>=\s*\S+)\s+(PASS|FAIL)")
+HELD = re.compile(r"^(\S+)\s+([\d.]+)\s+(<=)\s+(\S+)\s+(PASS|FAIL)\s*$")
 
 def wine_targets(side):
     rows = {}
+    held = None  # the side of the held table being read
     for line in (timings / f"{side}.compare.txt").read_text().splitlines():
-        if m := RATIO.match(line):
+        if line.startswith("Heap held after one call, "):
+            held = line.split(",")[1].split()[0]
+        elif not line.strip():
+            held = None
+        elif held and (m := HELD.match(line)):
+            rows[f"heap held after one call, MiB, {held}: {m.group(1)}"] = (f"<= {m.group(4)}", float(m.group(2)),
+                                                                           m.group(5))
+        elif m := RATIO.match(line):
             rows[m.group(1) + ", Wine/Linux"] = (m.group(3), float(m.group(2)), m.group(4) or "")
         elif m := THROUGHPUT.match(line):
             rows[m.group(1)] = (m.group(3), float(m.group(2)), m.group(4))
@@ -222,6 +232,7 @@ for name in names_in_order(wine):
     cells = []
     for s in sides:
         row = wine[s].get(name)
-        cells.append("n/a" if row is None else f"{row[1]:.2f} {row[2]}".strip())
+        digits = 3 if name.startswith("heap held") else 2
+        cells.append("n/a" if row is None else f"{row[1]:.{digits}f} {row[2]}".strip())
     print(f"| {name} | {goal} | {cells[0]} | {cells[1]} |")
 EOF

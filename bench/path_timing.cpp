@@ -5,8 +5,10 @@
 //     times each path whose name holds TEXT: one untimed warm-up call, then
 //     calls until S seconds (default 1) have passed and at least 3 were made
 //     (a call longer than S seconds is measured from the first, once); prints
-//     "path NAME SECONDS BYTES CALLS" per path, SECONDS the median call.
-//     Exits 1 when a path fails.
+//     "path NAME SECONDS BYTES CALLS" per path, SECONDS the median call,
+//     and for a path of ours "held NAME BYTES": what its object holds after
+//     one call on a fresh run, from the heaps' own bookkeeping. Exits 1 when
+//     a path fails.
 //   path_timing --compare LINUX WINDOWS
 //     reads two such outputs (each may hold several runs; the median run of
 //     each path counts) and prints the Windows/Linux table. Exits 1 when a
@@ -27,6 +29,8 @@
 #include <vector>
 
 #include "bench/bench_path.h"
+#include "bench/heap_in_use.h"
+#include "bench/held_table.h"
 #include "bench/small_call_table.h"
 #include "platform/apartment.h"
 
@@ -40,7 +44,7 @@ struct ThroughputTarget {
   const char* path;
   double gbPerSecond;
 };
-constexpr ThroughputTarget kWindowsThroughputs[] = {{"SupplyWindowed", 2.0}};
+constexpr ThroughputTarget kWindowsThroughputs[] = {{"SupplyWindowed", 4.0}};
 
 constexpr int kMinCalls = 3;
 
@@ -84,6 +88,19 @@ bool TimePath(const BenchPath& path, double budget) {
   }
   std::printf("path %s %.9g %.0f %zu\n", path.name.c_str(), Median(calls), run->Bytes(), calls.size());
   std::fflush(stdout);
+  if (!path.reference && run->HeldCounts()) {
+    // Inputs shared between runs are built by now, so they do not count.
+    run.reset();
+    const std::int64_t before = HeapBytesInUse();
+    std::unique_ptr<PathRun> fresh = path.prepare();
+    if (path.resets) fresh->Reset();
+    if (!fresh->Once()) {
+      std::printf("# %s failed\n", path.name.c_str());
+      return false;
+    }
+    std::printf("held %s %lld\n", path.name.c_str(), static_cast<long long>(HeapBytesInUse() - before));
+    std::fflush(stdout);
+  }
   return true;
 }
 
@@ -97,6 +114,7 @@ int Run(const std::string& filter, double budget) {
 
 struct Timings {
   std::map<std::string, std::vector<double>> seconds;  // one per run
+  std::map<std::string, std::vector<double>> held;     // one per run
   std::map<std::string, double> bytes;
   std::size_t runs = 0;
 };
@@ -109,7 +127,9 @@ bool Read(const char* file, Timings& timings) {
     std::istringstream fields(line);
     std::string word, name;
     double seconds = 0, bytes = 0;
-    if (!(fields >> word >> name >> seconds >> bytes) || word != "path") continue;
+    if (!(fields >> word >> name >> seconds)) continue;
+    if (word == "held") timings.held[name].push_back(seconds);
+    if (word != "path" || !(fields >> bytes)) continue;
     timings.seconds[name].push_back(seconds);
     timings.bytes[name] = bytes;
     timings.runs = std::max(timings.runs, ++seen[name]);
@@ -161,6 +181,12 @@ int Compare(const char* linuxFile, const char* windowsFile) {
       return seconds == timings->seconds.end() ? std::nullopt : std::optional<double>(Median(seconds->second));
     });
     met = met && smallCallsMet;
+  }
+  for (const auto& [side, timings] : {std::pair{"Linux", &onLinux}, {"Wine", &onWindows}}) {
+    if (timings->held.empty()) continue;
+    std::map<std::string, double> heldBytes;
+    for (const auto& [name, held] : timings->held) heldBytes[name] = Median(held);
+    met = PrintHeldTable(stdout, std::string("Heap held after one call, ") + side, heldBytes) && met;
   }
   return met ? 0 : 1;
 }

@@ -152,14 +152,11 @@ void RatioReporter::Finalize() {
 }
 
 void RatioReporter::ReportHeld(std::FILE* out) {
-  std::fprintf(out, "\n%-52s %10s %12s  %s\n", "Heap held after one call", "MiB", "target", "result");
+  std::map<std::string, double> heldBytes;
   for (const auto& [name, measured] : m_measured) {
-    if (!measured.held) continue;
-    const bool met = *measured.held <= kMaxHeldBytes;
-    m_allMet = m_allMet && met;
-    std::fprintf(out, "%-52s %10.3f %9s %5.3f  %s\n", name.c_str(), *measured.held / (1 << 20),
-                 "<=", kMaxHeldBytes / (1 << 20), met ? "PASS" : "FAIL");
+    if (measured.held) heldBytes[name] = *measured.held;
   }
+  m_allMet = PrintHeldTable(out, "Heap held after one call", heldBytes) && m_allMet;
 }
 
 }  // namespace kestrune::bench

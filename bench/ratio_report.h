@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_path.h"
+#include "bench/held_table.h"
 
 namespace kestrune::bench {
 
@@ -24,9 +25,6 @@ inline constexpr char kCallPeakCounter[] = "call_peak";
 // Counter holding the heap bytes a path's object still holds after one call
 // on a fresh run; every path of ours has it.
 inline constexpr char kHeldCounter[] = "held";
-// The most an object may hold once a call has returned, beyond what it held
-// when made (the tag table) and its open-element stack.
-inline constexpr double kMaxHeldBytes = 1 << 20;
 
 enum class Reading {
   TimeRatio,         // time(subject) / time(baseline), at most target

@@ -8,8 +8,13 @@
 //     FILES files in the listing (default 100,000: about 8 MB of XML);
 //     prints the medians and their ratio; exits 1 when a tool process takes
 //     more than 1.1 times the call.
+//
+// Every process it starts carries a mark in its environment; a marked
+// process only times a call and starts none, and TOOL may not be this
+// program: no chain of starts can grow from a wrong TOOL or WORKDIR.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +41,8 @@ namespace kestrune::bench {
 namespace {
 
 constexpr double kMaxOverhead = 1.1;
+constexpr char kChildMark[] = "KESTRUNE_TOOL_OVERHEAD_CHILD";
+constexpr char kSelf[] = "/proc/self/exe";
 constexpr int kRounds = 7;
 
 double Median(std::vector<double> values) {
@@ -62,20 +69,40 @@ ComPtr<IKestrune> CreateKestrune() {
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) {
+    std::fprintf(stderr, "tool_overhead: %s cannot be written\n", path.c_str());
+    std::exit(2);
+  }
 }
 
-// One run of a program with these arguments, its stdout on /dev/null.
+// Whether path is an executable regular file other than this program.
+bool IsOtherProgram(const char* path) {
+  struct stat tool {};
+  struct stat self {};
+  return stat(path, &tool) == 0 && S_ISREG(tool.st_mode) && access(path, X_OK) == 0 && stat(kSelf, &self) == 0 &&
+         (tool.st_dev != self.st_dev || tool.st_ino != self.st_ino);
+}
+
+// One run of a program with these arguments, its stdout on /dev/null, its
+// environment marked.
 void RunProgram(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  std::string mark = std::string(kChildMark) + "=1";
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) environment.push_back(*variable);
+  environment.push_back(mark.data());
+  environment.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   int status = 1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environment.data()) != 0 ||
+      waitpid(pid, &status, 0) != pid ||
       !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "tool_overhead: %s %s failed\n", args[0].c_str(), args[1].c_str());
     std::exit(2);
@@ -118,10 +145,10 @@ double TimeCall(const std::string& command, const std::string& work) {
   return seconds;
 }
 
-// The seconds a child process prints for its call.
-double TimeCallInNewProcess(const std::string& self, const std::string& command, const std::string& work) {
+// The seconds a child process, this program again, prints for its call.
+double TimeCallInNewProcess(const std::string& command, const std::string& work) {
   const std::string result = work + "/call.txt";
-  RunProgram({self, "--call", command, work, result});
+  RunProgram({kSelf, "--call", command, work, result});
   return std::strtod(ReadFile(result).c_str(), nullptr);
 }
 
@@ -136,8 +163,12 @@ int main(int argc, char** argv) {
     std::ofstream(argv[4]) << TimeCall(argv[2], argv[3]) << "\n";
     return 0;
   }
-  if (argc < 3 || access(argv[1], X_OK) != 0) {
-    std::fputs("usage: tool_overhead TOOL WORKDIR [FILES]\n", stderr);
+  if (std::getenv(kChildMark) != nullptr) {
+    std::fputs("tool_overhead: started by tool_overhead, where it only times a call (--call)\n", stderr);
+    return 2;
+  }
+  if (argc < 3 || !IsOtherProgram(argv[1])) {
+    std::fputs("usage: tool_overhead TOOL WORKDIR [FILES] (TOOL: the kestrune program, not this one)\n", stderr);
     return 2;
   }
   const std::string tool = argv[1];
@@ -168,7 +199,7 @@ int main(int argc, char** argv) {
     std::vector<double> calls;
     std::vector<double> processes;
     for (int round = 0; round < kRounds; ++round) {
-      calls.push_back(TimeCallInNewProcess(argv[0], command, work));
+      calls.push_back(TimeCallInNewProcess(command, work));
       processes.push_back(Seconds([&] { RunProgram(args); }));
     }
     const double call = Median(calls);

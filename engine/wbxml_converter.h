@@ -88,6 +88,23 @@ class CWbxmlConverter {
   // text's root is then its document element, which is the first child of
   // every builder's text).
   HRESULT EncodeText(OleStringView text, StreamRoot root, DataCut cut, ByteString& stream);
+  // A call's use of the buffers that the engine keeps for a document's text
+  // and for its stream, so that small calls allocate neither: lent empty,
+  // and when the call is over emptied, or given back if they grew beyond
+  // kKeptBufferBytes, so that the engine holds little between calls.
+  static constexpr std::size_t kKeptBufferBytes = 64 * 1024;
+  class KeptBuffers {
+   public:
+    explicit KeptBuffers(CWbxmlConverter& engine) noexcept : m_engine(engine) {}
+    ~KeptBuffers();
+    KeptBuffers(const KeptBuffers&) = delete;
+    KeptBuffers& operator=(const KeptBuffers&) = delete;
+    OleString& Text() { return m_engine.m_keptText; }
+    ByteString& Stream() { return m_engine.m_keptStream; }
+
+   private:
+    CWbxmlConverter& m_engine;
+  };
   // XmlToWbxml, behind ConvertToWBXML: EncodeText of the document element,
   // the Data content cut, then StoreByteString into *out. S_FALSE with the stream stored; E_FAIL, *out
   // untouched, without a tag table, when EncodeText fails, or when the
@@ -194,6 +211,9 @@ class CWbxmlConverter {
   // What SupplyData keeps of its last package, in packages/supply_data_memo.h.
   struct SupplyDataMemo;
   using SupplyDataMemoPtr = PrivateState<SupplyDataMemo>;
+  // The block SupplyData's next package takes, in packages/supply_data_block.h.
+  struct SupplyDataBlock;
+  using SupplyDataBlockPtr = PrivateState<SupplyDataBlock>;
 
  private:
   HRESULT StreamToWbxml(OleStringView xml, DataCut cut, ByteString& stream);
@@ -210,6 +230,9 @@ class CWbxmlConverter {
   ByteArrayStore m_storeByteArray;
   PrivateState<DecoderState> m_pDecoderState{nullptr, nullptr};
   SupplyDataMemoPtr m_pSupplyDataMemo{nullptr, nullptr};
+  OleString m_keptText;
+  ByteString m_keptStream;
+  SupplyDataBlockPtr m_pSupplyDataBlock{nullptr, nullptr};
 };
 
 }  // namespace kestrune

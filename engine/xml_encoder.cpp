@@ -211,7 +211,22 @@ std::optional<TextToLoad> LoadText(OleStringView xml, bool cutAllowed, OleString
   return TextToLoad{joined, xml.substr(contentStart, close - contentStart)};
 }
 
+// Empties a kept buffer, or gives it back when it grew beyond the bound.
+template <typename Buffer>
+void EmptyOrRelease(Buffer& buffer) noexcept {
+  if (buffer.capacity() * sizeof(buffer[0]) > CWbxmlConverter::kKeptBufferBytes) {
+    Buffer().swap(buffer);
+  } else {
+    buffer.clear();
+  }
+}
+
 }  // namespace
+
+CWbxmlConverter::KeptBuffers::~KeptBuffers() {
+  EmptyOrRelease(m_engine.m_keptText);
+  EmptyOrRelease(m_engine.m_keptStream);
+}
 
 DomDocument* CWbxmlConverter::PrepareDocument(OleStringView xml, OleString* content) {
   try {
@@ -255,7 +270,8 @@ HRESULT CWbxmlConverter::EncodeText(OleStringView text, StreamRoot root, DataCut
 
 HRESULT CWbxmlConverter::XmlToWbxml(BSTR xml, VARIANT* out) {
   if (m_pTagTable == nullptr) return E_FAIL;
-  ByteString stream;
+  const KeptBuffers buffers(*this);
+  ByteString& stream = m_keptStream;
   const HRESULT hr = EncodeText(ViewOf(xml), StreamRoot::kDocumentElement, DataCut::kAllowed, stream);
   if (FAILED(hr)) return hr;
   return StoreByteString(stream, out);

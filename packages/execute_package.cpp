@@ -4,12 +4,14 @@ namespace kestrune {
 
 using packages::BuildPackage;
 using packages::DataCut;
-using packages::JoinText;
+using packages::JoinTextInto;
 
 HRESULT CWbxmlConverter::BuildExecutePackage(BSTR bstrXml, VARIANT* pvarWbxml) {
   return CatchingEveryException([&] {
-    const OleString text = JoinText({OLESTR("<Vornal><Execute>"), ViewOf(bstrXml), OLESTR("</Execute></Vornal>")});
-    return BuildPackage(*this, text, DataCut::kAllowed, pvarWbxml);
+    KeptBuffers buffers(*this);
+    const OleStringView text =
+        JoinTextInto({OLESTR("<Vornal><Execute>"), ViewOf(bstrXml), OLESTR("</Execute></Vornal>")}, buffers.Text());
+    return BuildPackage(*this, text, DataCut::kAllowed, pvarWbxml, buffers);
   });
 }
 
@@ -17,8 +19,10 @@ HRESULT CWbxmlConverter::BuildGetStatusPackage(ULONG dwID, VARIANT* pvarWbxml) {
   return CatchingEveryException([&] {
     const OleString id = packages::IdFragment(dwID);
     const OleStringView selector = dwID == 0 ? OleStringView(OLESTR("<All/>")) : OleStringView(id);
-    const OleString text = JoinText({OLESTR("<Vornal><GetStatus>"), selector, OLESTR("</GetStatus></Vornal>")});
-    return BuildPackage(*this, text, DataCut::kRefused, pvarWbxml);
+    KeptBuffers buffers(*this);
+    const OleStringView text =
+        JoinTextInto({OLESTR("<Vornal><GetStatus>"), selector, OLESTR("</GetStatus></Vornal>")}, buffers.Text());
+    return BuildPackage(*this, text, DataCut::kRefused, pvarWbxml, buffers);
   });
 }
 

@@ -13,14 +13,14 @@ OleString IdFragment(ULONG id) {
   return JoinText({OLESTR("<ID>"), WriteDecimal(id, digits), OLESTR("</ID>")});
 }
 
-OleString JoinText(std::initializer_list<OleStringView> pieces) {
+OleStringView JoinTextInto(std::initializer_list<OleStringView> pieces, OleString& into) {
   try {
     std::size_t size = 0;
     for (OleStringView piece : pieces) size += piece.size();
-    OleString text;
-    text.reserve(size);
-    for (OleStringView piece : pieces) text.append(piece);
-    return text;
+    into.clear();
+    into.reserve(size);
+    for (OleStringView piece : pieces) into.append(piece);
+    return into;
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory();
   } catch (const std::length_error&) {
@@ -28,8 +28,15 @@ OleString JoinText(std::initializer_list<OleStringView> pieces) {
   }
 }
 
-HRESULT BuildPackage(CWbxmlConverter& engine, OleStringView text, DataCut cut, VARIANT* out) {
-  ByteString package;
+OleString JoinText(std::initializer_list<OleStringView> pieces) {
+  OleString text;
+  JoinTextInto(pieces, text);
+  return text;
+}
+
+HRESULT BuildPackage(CWbxmlConverter& engine, OleStringView text, DataCut cut, VARIANT* out,
+                     CWbxmlConverter::KeptBuffers& buffers) {
+  ByteString& package = buffers.Stream();
   const HRESULT hr = engine.EncodeText(text, CWbxmlConverter::StreamRoot::kFirstChild, cut, package);
   if (FAILED(hr)) return hr;
   return StoreByteString(package, out, engine.StoreByteArray());

@@ -4,6 +4,7 @@
 
 #include "engine/wbxml_framing.h"
 #include "packages/package_steps.h"
+#include "packages/supply_data_block.h"
 #include "packages/supply_data_memo.h"
 #include "packages/supply_data_payload.h"
 #include "platform/automation_holders.h"
@@ -127,7 +128,11 @@ HRESULT CWbxmlConverter::BuildSupplyDataPackage(BSTR bstrXml, ULONG dwID, ULONG 
   }
   ScopedVariant stored;
   const BYTE* sentBytes = nullptr;
-  const HRESULT result = packages::StorePackage(pieces, data, chunkSize, m_storeByteArray, *stored.Get(), sentBytes);
+  const ByteArrayStore inKeptBlock = [this](std::int32_t count, const ByteWriter& write, VARIANT* variant) {
+    return packages::StoreInKeptBlock(m_pSupplyDataBlock, count, write, variant);
+  };
+  const ByteArrayStore& store = packages::IsWriteByteArray(m_storeByteArray) ? inKeptBlock : m_storeByteArray;
+  const HRESULT result = packages::StorePackage(pieces, data, chunkSize, store, *stored.Get(), sentBytes);
   if (FAILED(result)) return result;
   const HRESULT hr = packages::KeepRemainder(m_storeByteArray, data, size, chunkSize, sentBytes);
   if (FAILED(hr)) return hr;

@@ -300,6 +300,32 @@ TEST(SupplyDataPackage, WholeBlockAndWindowedCallsGiveTheSamePackages) {
   EXPECT_EQ(SendAll(payload, 356, true), whole);
 }
 
+// The package's array, whether its data is the block kept from the call
+// before (same size) or a new one, is described as SafeArrayCreate describes
+// a byte array, and VariantClear frees it.
+TEST(SupplyDataPackage, PackageArraysAreThoseSafeArrayCreateMakes) {
+  CWbxmlConverter engine(CreatePlatformDomDocument);
+  for (const std::size_t payloadSize : {5u, 5u, 5u, 2u, 2u, 300u}) {
+    ScopedVariant data, out;
+    SetBytes(data.Get(), Payload(payloadSize));
+    ASSERT_EQ(engine.BuildSupplyDataPackage(Bstr("<SID>7</SID>").Get(), 3, 259, data.Get(), out.Get()), S_FALSE);
+    ASSERT_EQ(out.Ref().vt, VT_ARRAY | VT_UI1);
+    SAFEARRAY* const package = out.Ref().parray;
+    SAFEARRAYBOUND bound{package->rgsabound[0].cElements, 0};
+    SAFEARRAY* const created = SafeArrayCreate(VT_UI1, 1, &bound);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(package->fFeatures, created->fFeatures) << payloadSize;
+    EXPECT_EQ(package->cbElements, created->cbElements) << payloadSize;
+    EXPECT_EQ(package->cLocks, 0u) << payloadSize;
+    EXPECT_EQ(SafeArrayGetDim(package), 1u) << payloadSize;
+    LONG lower = -1;
+    VARTYPE vt = VT_EMPTY;
+    EXPECT_TRUE(SUCCEEDED(SafeArrayGetLBound(package, 1, &lower)) && lower == 0) << payloadSize;
+    EXPECT_TRUE(SUCCEEDED(SafeArrayGetVartype(package, &vt)) && vt == VT_UI1) << payloadSize;
+    SafeArrayDestroy(created);
+  }
+}
+
 // A call on an engine that has run other calls before gives what the same
 // call gives on a fresh engine.
 enum class Step { kSupply, kSupplyLocked, kConvert, kExecute, kDecode };
