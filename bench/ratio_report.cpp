@@ -48,8 +48,11 @@ RatioReporter::RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Colo
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-    Measured measured{run.real_accumulated_time / static_cast<double>(run.iterations), CounterOf(run, kBytesCounter),
-                      CounterOf(run, kPeakCounter), CounterOf(run, kCallPeakCounter), CounterOf(run, kTextBytesCounter),
+    Measured measured{run.real_accumulated_time / static_cast<double>(run.iterations),
+                      CounterOf(run, kBytesCounter),
+                      CounterOf(run, kPeakCounter),
+                      CounterOf(run, kCallPeakCounter),
+                      CounterOf(run, kTextBytesCounter),
                       std::nullopt};
     if (run.counters.count(kHeldCounter) != 0) measured.held = CounterOf(run, kHeldCounter);
     // With repetitions the fastest one counts.
@@ -67,7 +70,7 @@ void RatioReporter::Finalize() {
     const auto subject = m_measured.find(c.subject);
     const auto baseline = m_measured.find(c.baseline);
     const bool needsBaseline = c.reading != Reading::GBPerSecond && c.reading != Reading::PeakPerByte &&
-                               c.reading != Reading::PeakPerTextByte && c.reading != Reading::CallPeakPerTextByte &&
+                               c.reading != Reading::PeakPerTextByte && c.reading != Reading::CallPeakPerText &&
                                c.reading != Reading::MsPerMB;
     if (subject == m_measured.end() || (needsBaseline && baseline == m_measured.end())) {
       std::fprintf(out, "%-52s %10s %12s  not measured\n", c.label.c_str(), "-", "-");
@@ -111,7 +114,7 @@ void RatioReporter::Finalize() {
         met = value <= c.target;
         relation = "<=";
         break;
-      case Reading::CallPeakPerTextByte:
+      case Reading::CallPeakPerText:
         value = s.callPeak / s.textBytes;
         met = value <= c.target;
         relation = "<=";
@@ -126,7 +129,7 @@ void RatioReporter::Finalize() {
     m_allMet = m_allMet && (met || info);
     const bool peaks =
         c.reading == Reading::PeakRatio || c.reading == Reading::PeakPerByte || c.reading == Reading::PeakPerTextByte;
-    const double shownPeak = c.reading == Reading::CallPeakPerTextByte ? s.callPeak : peaks ? s.peak : 0;
+    const double shownPeak = c.reading == Reading::CallPeakPerText ? s.callPeak : peaks ? s.peak : 0;
     std::string detail = Describe(c.subject, s.seconds, s.bytes, shownPeak);
     if (needsBaseline) {
       const Measured& b = baseline->second;

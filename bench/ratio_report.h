@@ -34,7 +34,7 @@ enum class Reading {
   PeakRatio,         // kPeakCounter(subject) / kPeakCounter(baseline), at most target
   PeakPerByte,       // kPeakCounter(subject) / its bytes, at most target (no baseline)
   PeakPerTextByte,   // kPeakCounter(subject) / its kTextBytesCounter, at most target (no baseline)
-  CallPeakPerTextByte,  // kCallPeakCounter(subject) / its kTextBytesCounter, at most target (no baseline)
+  CallPeakPerText,   // kCallPeakCounter(subject) / its kTextBytesCounter, at most target (no baseline)
   MsPerMB,           // subject's milliseconds per 1e6 bytes, printed only (no baseline, no target)
 };
 

@@ -49,9 +49,9 @@ namespace {
     // The call's own peak: the WBXML its caller holds is left out (a third
     // of the text's bytes); the text and payload it returns are counted.
     AddComparison({"GetStatus call's peak heap, WBXML aside / reply text bytes, 1 MB reply", "GetStatus/18400", "",
-                   Reading::CallPeakPerTextByte, 1.2}),
+                   Reading::CallPeakPerText, 1.2}),
     AddComparison({"GetStatus call's peak heap, WBXML aside / reply text bytes, 10 MB reply", "GetStatus/184000", "",
-                   Reading::CallPeakPerTextByte, 1.2}),
+                   Reading::CallPeakPerText, 1.2}),
     AddComparison({"GetStatus / bare DOM load peak heap, 1 MB reply", "GetStatus/18400", "LoadReplyText/18400",
                    Reading::PeakRatio, 1.5}),
     AddComparison({"GetStatus / bare DOM load peak heap, 10 MB reply", "GetStatus/184000", "LoadReplyText/184000",

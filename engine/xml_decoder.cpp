@@ -252,8 +252,8 @@ class Utf16Text final : public xml::TextDrain {
     const std::uint64_t bound = std::max<std::uint64_t>(std::uint64_t{m_streamSize} * 2 + TextBuffer::kShortCopy,
                                                         std::uint64_t{m_capacity} * 2);
     const std::uint64_t foreseen = read == 0 ? bound : std::uint64_t{needed} * m_streamSize / read;
-    const std::uint64_t units = std::max({std::uint64_t{needed}, std::uint64_t{m_capacity} + m_capacity / 4,
-                                          std::min(foreseen + foreseen / 64, bound)});
+    const std::uint64_t units = std::max(
+        {std::uint64_t{needed}, std::uint64_t{m_capacity} + m_capacity / 4, std::min(foreseen + foreseen / 64, bound)});
     return static_cast<std::size_t>(std::min<std::uint64_t>(units, std::max<std::uint64_t>(needed, kMostUnits)));
   }
 
