@@ -39,6 +39,9 @@ class DomContentStream {
   // told nothing more, and what it threw leaves Stream once the text has
   // loaded.
   virtual bool Stream(OleStringView text, DomContentSink& sink) = 0;
+  // Whether Stream reads text, as a load would be given it, as the loaded
+  // tree would show it; where it does not, a caller loads the tree instead.
+  virtual bool Reads(OleStringView /*text*/) { return true; }
 
  protected:
   ~DomContentStream() = default;

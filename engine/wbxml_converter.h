@@ -82,8 +82,8 @@ class CWbxmlConverter {
   // EncodeDocument of its root with the cut content's length, the document
   // unloaded (see DomDocument::Unload) whatever the outcome. S_OK; E_FAIL
   // when no document is prepared or EncodeDocument fails; raises as
-  // EncodeNode does. With a document that streams
-  // (DomDocument::ContentStream) and a tag table, the stream is written as
+  // EncodeNode does. With a document that streams the text
+  // (DocumentStreams) and a tag table, the stream is written as
   // the parser reads, with the same bytes and results and no tree (the
   // text's root is then its document element, which is the first child of
   // every builder's text).
@@ -111,8 +111,12 @@ class CWbxmlConverter {
   // stream does not fit a byte array. Catches nothing: raises as EncodeNode
   // does, and E_POINTER for a null out.
   HRESULT XmlToWbxml(BSTR xml, VARIANT* out);
-  // Whether the engine's document streams (DomDocument::ContentStream).
-  bool DocumentStreams() { return m_pDocument != nullptr && m_pDocument->ContentStream() != nullptr; }
+  // Whether the engine's document streams xml (DomDocument::ContentStream,
+  // DomContentStream::Reads).
+  bool DocumentStreams(OleStringView xml) {
+    DomContentStream* const reader = m_pDocument == nullptr ? nullptr : m_pDocument->ContentStream();
+    return reader != nullptr && reader->Reads(xml);
+  }
   // StreamDocument: the text that PrepareDocument would load (cut as told),
   // read by the document's parser into the sink that sinkFor gives for the
   // cut content's length, with no tree (DomContentStream::Stream). True when

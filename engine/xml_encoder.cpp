@@ -261,7 +261,7 @@ HRESULT CWbxmlConverter::EncodeDocument(DomDocument& document, StreamRoot root, 
 
 HRESULT CWbxmlConverter::EncodeText(OleStringView text, StreamRoot root, DataCut cut, ByteString& stream) {
   const ScopedUnload unload(m_pDocument.get());
-  if (m_pTagTable != nullptr && DocumentStreams()) return StreamToWbxml(text, cut, stream);
+  if (m_pTagTable != nullptr && DocumentStreams(text)) return StreamToWbxml(text, cut, stream);
   OleString content;
   DomDocument* document = PrepareDocument(text, cut == DataCut::kAllowed ? &content : nullptr);
   if (document == nullptr) return E_FAIL;

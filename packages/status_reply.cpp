@@ -94,7 +94,7 @@ class LoadedReply {
 // A decoded reply, loaded as PrepareDocument loads it (or read from the
 // events of that load); none when the text does not load.
 std::optional<LoadedReply> LoadReplyText(CWbxmlConverter& engine, OleStringView xml) {
-  if (engine.DocumentStreams()) {
+  if (engine.DocumentStreams(xml)) {
     try {
       packages::ReplyFactsSink sink;
       const bool loaded = engine.StreamDocument(xml, CWbxmlConverter::DataCut::kAllowed,

@@ -3,9 +3,11 @@
 
 #include <msxml2.h>
 
+#include <limits>
 #include <memory>
 #include <utility>
 
+#include "dom_backends/msxml/msxml_content_stream.h"
 #include "dom_backends/msxml/msxml_load_turn.h"
 #include "dom_backends/msxml/msxml_node.h"
 #include "dom_backends/xml_load_guard.h"
@@ -28,7 +30,14 @@ DomNodePtr ElementHandle(IXMLDOMElement* element, SpaceContext enclosing) {
                                      enclosing);
 }
 
-class MsxmlDocument final : public DomDocument {
+// What the parser is given of a text that the load guard passed.
+UniqueBstr ParserText(OleStringView guarded) {
+  UniqueBstr xml = UniqueBstr::Copy(guarded);
+  ReplaceUnpairedSurrogates(xml.Get(), guarded.size());
+  return xml;
+}
+
+class MsxmlDocument final : public DomDocument, public DomContentStream {
  public:
   explicit MsxmlDocument(ComPtr<IXMLDOMDocument> document) noexcept : m_document(std::move(document)) {}
 
@@ -36,10 +45,10 @@ class MsxmlDocument final : public DomDocument {
     std::size_t elements = 0;
     const auto guarded = GuardedXmlText(text, &elements);
     if (!guarded) return false;
-    const UniqueBstr xml = UniqueBstr::Copy(*guarded);
-    ReplaceUnpairedSurrogates(xml.Get(), guarded->size());
+    const UniqueBstr xml = ParserText(*guarded);
     // Whatever a failed load leaves behind is read with every attribute.
     m_spaceAttributesPossible = true;
+    m_holdsTree = true;
     if (!LoadedWithoutError(xml.Get())) return false;
     // Wine's msxml3 can report a load that ran out of memory as a success,
     // with the document cut short: count what it holds.
@@ -66,6 +75,50 @@ class MsxmlDocument final : public DomDocument {
     ThrowIfDomFailed(m_document->createElement(tagName.Get(), &element));
     if (element == nullptr) throw _com_error(E_FAIL);
     return ElementHandle(element, SpaceContext{});
+  }
+
+  // A load that fails leaves the document empty; a null text fails at once.
+  void Unload() override {
+    if (!m_holdsTree) return;
+    m_holdsTree = false;
+    NoteTreeChange();
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    const MsxmlLoadTurn turn;
+    m_document->loadXML(nullptr, &loaded);
+  }
+
+  // The SAX reader, made at the first call; null when there is none.
+  DomContentStream* ContentStream() override {
+    if (!m_streamTried) {
+      m_streamTried = true;
+      m_stream = MsxmlSaxStream::Create();
+    }
+    return m_stream != nullptr ? this : nullptr;
+  }
+
+  bool Reads(OleStringView text) override { return MsxmlSaxStream::Reads(text); }
+
+  // LoadXml's guard and its element count, the tree let go of, then the
+  // reader's parse of the same text told to sink.
+  bool Stream(OleStringView text, DomContentSink& sink) override {
+    GuardedText guarded{};
+    UniqueBstr xml;
+    try {
+      const auto passed = GuardedXmlText(text, &guarded.elements);
+      if (!passed) return false;
+      Unload();
+      const std::size_t size = MsxmlSaxStream::BreakStartTags(*passed, nullptr);
+      if (size > std::numeric_limits<UINT>::max()) return false;
+      xml.Reset(SysAllocStringLen(nullptr, static_cast<UINT>(size)));
+      if (xml.Get() == nullptr) return false;
+      MsxmlSaxStream::BreakStartTags(*passed, xml.Get());
+      ReplaceUnpairedSurrogates(xml.Get(), size);
+      guarded.spaceAttributesPossible = passed->find(kXmlSpace) != OleStringView::npos;
+    } catch (...) {
+      return false;
+    }
+    guarded.xml = xml.Get();
+    return m_stream->Stream(guarded, sink);
   }
 
  private:
@@ -130,6 +183,10 @@ class MsxmlDocument final : public DomDocument {
 
   ComPtr<IXMLDOMDocument> m_document;
   bool m_spaceAttributesPossible = true;
+  // A load may have left a tree that Unload would let go of.
+  bool m_holdsTree = false;
+  bool m_streamTried = false;
+  std::unique_ptr<MsxmlSaxStream> m_stream;
 };
 
 // MSXML 3.0 resolves external entities and allows DTDs by default: turn that
