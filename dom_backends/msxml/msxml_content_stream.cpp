@@ -30,7 +30,6 @@ class SaxContentReader final : public ISAXContentHandler, public ISAXLexicalHand
     m_sink = &sink;
     m_spaceAttributesPossible = spaceAttributesPossible;
     m_sinkError = nullptr;
-    m_names.clear();
     m_preserves.clear();
     m_skipped = 0;
     m_open = OpenText::kNone;
@@ -45,7 +44,12 @@ class SaxContentReader final : public ISAXContentHandler, public ISAXLexicalHand
   // msxml3 can stop a parse that ran out of memory as if it had ended).
   bool Whole(std::size_t elements) const { return !m_failed && m_depth == 0 && m_started == elements; }
   std::exception_ptr SinkError() const { return m_sinkError; }
-  void End() noexcept { m_sink = nullptr; }
+  // The parse is over: its names are let go of, so that nothing is held
+  // between calls.
+  void End() noexcept {
+    m_sink = nullptr;
+    m_names.clear();
+  }
 
   // IUnknown: the reader holds the object while it is set as its handler.
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override {

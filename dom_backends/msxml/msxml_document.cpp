@@ -118,11 +118,23 @@ class MsxmlDocument final : public DomDocument, public DomContentStream {
       return false;
     }
     guarded.xml = xml.Get();
+    // Wine's reader keeps a string of every event it told until it parses
+    // again: after a large text it is let go of, and made again when needed.
+    struct LargeTextReader {
+      MsxmlDocument* document;
+      ~LargeTextReader() {
+        if (document == nullptr) return;
+        document->m_stream.reset();
+        document->m_streamTried = false;
+      }
+    } const forget{SysStringLen(xml.Get()) > kReaderKeptUnits ? this : nullptr};
     return m_stream->Stream(guarded, sink);
   }
 
  private:
   static constexpr OleStringView kXmlSpace = OLESTR("xml:space");
+  // The longest text after which the SAX reader is kept for the next call.
+  static constexpr std::size_t kReaderKeptUnits = 64 * 1024;
 
   // The parser took the whole text: loadXML says so and its parse error is none.
   bool LoadedWithoutError(BSTR xml) {
