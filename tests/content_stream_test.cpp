@@ -22,12 +22,10 @@ using differential::Units;
 using test::EnginePair;
 
 TEST(ContentStream, GeneratedCasesGiveWhatTheTreeGives) {
-  constexpr std::uint64_t kSeed = 0x4B65737472756E65ull;
-  constexpr std::uint32_t kCases = 5000;
-  differential::CaseGenerator generator(kSeed);
+  differential::CaseGenerator generator(differential::kCasesStart);
   std::size_t compared = 0;
   std::size_t streamed = 0;
-  for (std::uint32_t index = 0; index < kCases; ++index) {
+  for (std::uint32_t index = 0; index < differential::kCaseCount; ++index) {
     const differential::Case generated = generator.Next(index);
     EnginePair engines;
     for (const differential::Call& call : generated.calls) {

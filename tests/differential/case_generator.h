@@ -1,4 +1,4 @@
-// The generated cases: the same sequence from the same seed on every target.
+// The generated cases: the same sequence from the same start on every target.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,13 @@
 
 namespace kestrune::differential {
 
+// The start of the sequence and its length that the comparisons run.
+constexpr std::uint64_t kCasesStart = 0x4B65737472756E65ull;
+constexpr std::uint32_t kCaseCount = 5000;
+
 class CaseGenerator {
  public:
-  explicit CaseGenerator(std::uint64_t seed) : m_random(seed), m_xml(m_random), m_wbxml(m_random) {}
+  explicit CaseGenerator(std::uint64_t start) : m_random(start), m_xml(m_random), m_wbxml(m_random) {}
 
   // Case number index; cycles through every shape.
   Case Next(std::uint32_t index);

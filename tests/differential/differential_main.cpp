@@ -22,9 +22,6 @@ namespace {
 using namespace kestrune;
 using namespace kestrune::differential;
 
-constexpr std::uint64_t kSeed = 0x4B65737472756E65ull;
-constexpr std::uint32_t kCaseCount = 5000;
-
 int Fail(const char* message, const char* detail) {
   std::fprintf(stderr, "differential_runner: %s%s\n", message, detail);
   return 1;
@@ -41,7 +38,7 @@ int Run(const char* modulePath, const char* outputPath, long only, bool full) {
   if (!output) return Fail("cannot write ", outputPath);
 
   const Rendering rendering{full};
-  CaseGenerator generator(kSeed);
+  CaseGenerator generator(kCasesStart);
   {
     ComPtr<IClassFactory> factory;
     if (FAILED(getClassObject(CLSID_Kestrune, IID_IClassFactory, factory.OutVoid()))) {

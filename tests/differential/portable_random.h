@@ -11,7 +11,7 @@ namespace kestrune::differential {
 
 class PortableRandom {
  public:
-  explicit PortableRandom(std::uint64_t seed) : m_state(seed) {}
+  explicit PortableRandom(std::uint64_t start) : m_state(start) {}
 
   std::uint64_t Next() {
     std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
